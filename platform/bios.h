@@ -1,0 +1,31 @@
+// BIOS video services (INT 10h) as the programs call them.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+class Machine;
+
+// 00h set mode: 03h (80x25 colour text) or 13h (320x200, 256 colours, chain-4):
+// registers as the VGA BIOS programs them, memory cleared (text: spaces in 07h;
+// graphics: 0), the mode's default DAC palette loaded, cursor to 0,0.
+void bios_set_mode(Machine& m, std::uint8_t mode);
+// 01h cursor shape. Start bit 5 (as in FFh) hides the cursor. With the VGA
+// BIOS's cursor emulation, a shape given for an 8-line cell is scaled to the
+// 16-line cell: 06h-07h becomes the normal underline 0Dh-0Eh.
+void bios_set_cursor_shape(Machine& m, std::uint8_t start, std::uint8_t end);
+// 02h cursor position of page 0 (row, column from 0); moves the hardware cursor.
+void bios_set_cursor_position(Machine& m, std::uint8_t row, std::uint8_t col);
+// 0Eh-style teletype output at the cursor in `attr` (the attribute is used for
+// the blank row a scroll brings in and, when `write_attr`, for the character):
+// 7 beeps, 8 back (not past column 0), 10 down, 13 to column 0; past column 79
+// onto the next row; past row 24 the screen scrolls up.
+void bios_teletype(Machine& m, std::uint8_t ch, std::uint8_t attr, bool write_attr);
+
+// The DAC palettes the BIOS loads: mode 03h (the 64-colour EGA set in entries
+// 0-63) and mode 13h (16 CGA colours, 16 greys, the 216 hue ramps, black).
+const std::uint8_t* default_text_palette();      // 768 bytes
+const std::uint8_t* default_graphics_palette();  // 768 bytes
+
+}  // namespace pc

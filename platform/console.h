@@ -1,0 +1,26 @@
+// The text console of infoview: the operations of a DOS-era CRT unit over the
+// current Machine. Writes go straight to text memory at the cursor in the
+// current attribute and move the hardware cursor; after a Ctrl-Break the next
+// GetKey or write puts "^C" and a line break on the screen and ends with 255.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace pc {
+
+void ConsoleInit();
+void SetTextColor(std::uint8_t k);
+void SetTextBackground(std::uint8_t k);
+void ClearScreen();
+void MoveCursor(std::uint8_t x, std::uint8_t y);  // column, row from 1
+void PutText(std::string_view s);
+void PutChar(char ch);
+void NewLine();
+std::uint8_t GetKey();
+void DelayMs(std::uint16_t n);
+void ToneOn(std::uint16_t hz);
+void ToneOff();
+[[noreturn]] void ProgramExit(std::uint8_t code);
+
+}  // namespace pc

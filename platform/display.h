@@ -1,0 +1,60 @@
+// Scan-out: the adapter state as the monitor shows it, one RGB picture.
+//
+// In:  the Vga (registers, memory, DAC, the start address latched at the last
+//      retrace) and the refresh number, which drives the blink phases.
+// Out: a Picture in 0xRRGGBB pixels at the adapter's own resolution:
+//   text mode  720x400: 80x25 cells of 9x16 pixels, 8x16 ROM font (code page
+//              437); the ninth column repeats the eighth for C0h-DFh and is
+//              blank otherwise; attribute -> mode 03h attribute palette -> DAC;
+//              attribute bit 7 blinks the foreground (on 16 refreshes, off 16...
+//              every 32); the cursor (CRTC 0Ah/0Bh/0Eh/0Fh) blinks every 16.
+//   256 colours 320x200: pixel (x, y) from plane x mod 4 at
+//              start + y * (2 * Offset) + x / 4 (in CRTC address units), via the DAC.
+// Hosts scale the picture to 4:3; screenshots keep this resolution.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/vga.h"
+
+namespace pc {
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;  // 0xRRGGBB, row by row
+};
+
+inline constexpr int kTextWidth = 720, kTextHeight = 400;
+inline constexpr int kGraphicsWidth = 320, kGraphicsHeight = 200;
+
+// The attribute controller's palette registers as mode 03h sets them:
+// text colour 0-15 -> DAC entry.
+inline constexpr std::array<std::uint8_t, 16> kTextAttributePalette = {
+    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
+    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+
+// The 8x16 ROM font, 16 bytes a glyph, top row first, bit 7 leftmost.
+extern const std::array<std::uint8_t, 256 * 16> kRomFont8x16;
+
+// 0xRRGGBB of DAC entry i.
+std::uint32_t dac_rgb(const Vga& vga, std::uint8_t index);
+// 0xRRGGBB of text colour 0-15 through the attribute palette and the DAC.
+std::uint32_t text_colour_rgb(const Vga& vga, std::uint8_t colour);
+
+// Blink phases for refresh n: attribute blink shows the foreground while true.
+constexpr bool blink_on(std::uint64_t refresh) { return (refresh / 32) % 2 == 0; }
+constexpr bool cursor_blink_on(std::uint64_t refresh) { return (refresh / 16) % 2 == 0; }
+
+void scan_out(const Vga& vga, std::uint64_t refresh, Picture& out);
+
+// The visible text page: the 2000 cells from the latched start address.
+struct TextCell {
+  std::uint8_t ch = 0;
+  std::uint8_t attr = 0;
+};
+std::array<TextCell, 2000> visible_text_page(const Vga& vga);
+
+}  // namespace pc

@@ -1,0 +1,23 @@
+// DOS services (INT 21h) as the programs call them, and the prompt that
+// COMMAND.COM prints when a program has ended.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace pc {
+
+class Machine;
+
+inline constexpr std::string_view kDosPrompt = "C:\\ZEL96>";
+
+// 06h with DL = FFh: a waiting character is handed over (true), or none (false).
+bool dos_direct_input(Machine& m, std::uint8_t& ch);
+// 09h: the text up to "$" at the cursor, through the BIOS teletype.
+void dos_print_string(Machine& m, const std::uint8_t* text);
+// 4Ch: end the program with a return code.
+[[noreturn]] void dos_exit(Machine& m, std::uint8_t code);
+// What COMMAND.COM shows when it takes over again: CR LF, then the prompt.
+void dos_show_prompt(Machine& m);
+
+}  // namespace pc

@@ -1,0 +1,20 @@
+// The launcher around a program: parses the host options, picks the host
+// (window where a display is available, else terminal where standard output
+// is a terminal, else headless), powers on the Machine with the command that
+// started the program on its DOS prompt, runs the program and returns its exit
+// status (2 for a bad option or script word, 3 when a headless script ran out).
+#pragma once
+
+#include <string_view>
+
+namespace pc::host {
+
+struct Program {
+  std::string_view name;     // "infoview", "wave": window title, prompt, messages
+  std::string_view version;
+  void (*entry)();           // the program's main block; returns or ends through ProgramExit/DOS 4Ch
+};
+
+int launch(const Program& program, int argc, char** argv);
+
+}  // namespace pc::host

@@ -1,0 +1,59 @@
+// The launcher's command line, shared by every host.
+//
+//   --host=window|terminal|headless  --keys=SCRIPT  --shot=WHEN:FILE (repeatable)
+//   --audio=FILE.wav  --trace=FILE  --speed=N  --fullscreen  --colors=auto|24bit|256|16
+//   --help  --version
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+
+namespace pc::host {
+
+enum class HostKind { kDefault, kWindow, kTerminal, kHeadless };
+enum class TerminalColours { kAuto, kTrue, k256, k16 };
+
+// One word of a key script: a key, or Ctrl-Break, arriving `delay_ms` after the
+// previous key (or the start), or when the program next looks for a key and
+// finds none waiting (no delay given).
+struct ScriptKey {
+  std::optional<std::uint32_t> delay_ms;
+  bool ctrl_break = false;
+  KeyPress key;
+  std::string word;  // as written, for messages
+};
+
+struct Shot {
+  std::optional<Micros> at_us;  // nullopt: 'end'
+  std::string file;             // .png, .txt or .cells
+};
+
+struct LaunchOptions {
+  HostKind host = HostKind::kDefault;
+  std::vector<ScriptKey> keys;
+  std::vector<Shot> shots;
+  std::string audio_file;
+  std::string trace_file;
+  double speed = 1.0;
+  bool fullscreen = false;
+  TerminalColours colours = TerminalColours::kAuto;
+  bool help = false;
+  bool version = false;
+};
+
+// Parses the words of a key script. On a bad word returns false and sets
+// `error` to a message that names it.
+bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std::string& error);
+
+// Parses argv (without argv[0]). On a bad option returns false and sets
+// `error` to a message that names it.
+bool parse_options(int argc, const char* const* argv, LaunchOptions& out, std::string& error);
+
+std::string usage_text(std::string_view program);
+
+}  // namespace pc::host

@@ -1,0 +1,39 @@
+// The PC speaker: timer channel 2 (ports 42h/43h) feeding the speaker through
+// the gate and data bits of port 61h. The speaker sounds while both bits 0 and
+// 1 of port 61h are set, at 1193181.67 Hz / divisor. Every change of what the
+// speaker plays is kept with its emulated time, for hosts to turn into sound.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace pc {
+
+inline constexpr double kTimerHz = 1193181.6667;
+
+struct ToneChange {
+  Micros t_us = 0;
+  double hz = 0;  // 0: silent
+};
+
+class Speaker {
+ public:
+  void write_port(std::uint16_t port, std::uint8_t value, Micros now_us);
+  std::uint8_t read_port(std::uint16_t port) const;
+
+  double playing_hz() const;  // 0 when silent
+  const std::vector<ToneChange>& history() const { return history_; }
+
+ private:
+  void note_change(Micros now_us);
+
+  std::uint16_t divisor_ = 0;     // 0 stands for 65536
+  std::uint8_t control_ = 0;      // last mode byte written to 43h
+  bool low_byte_next_ = true;     // lobyte/hibyte access state of channel 2
+  std::uint8_t port61_ = 0;
+  std::vector<ToneChange> history_;
+};
+
+}  // namespace pc

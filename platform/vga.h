@@ -1,0 +1,74 @@
+// The VGA adapter: the register files and video memory behind the ports and
+// windows the programs use.
+//
+//   3C2h       Miscellaneous Output (write)      3CCh  its read-back
+//   3C4h/3C5h  Sequencer                         3CEh/3CFh  Graphics Controller
+//   3D4h/3D5h  CRTC                              3DAh  Input Status 1 (Machine)
+//   3C7h/3C8h/3C9h  DAC read index, write index, data
+//
+// A000h:0000 is the planar window: four 64 KB planes side by side. A write goes
+// to every plane enabled in Map Mask, a read comes from Read Map Select (with
+// chain-4, as BIOS mode 13h sets it, address bits 0-1 pick the plane instead).
+// B800h:0000 is the colour text window, kept as its own 64 KB so that 16-bit
+// offsets wrap inside it. Byte accesses are inline: hot loops cost plain stores.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/vga_crtc.h"
+#include "platform/vga_dac.h"
+#include "platform/vga_graphics.h"
+#include "platform/vga_sequencer.h"
+
+namespace pc {
+
+inline constexpr std::uint16_t kPlanarSegment = 0xA000;
+inline constexpr std::uint16_t kTextSegment = 0xB800;
+
+class Vga {
+ public:
+  using Plane = std::array<std::uint8_t, 0x10000>;
+
+  std::uint8_t misc_output = 0;
+  Sequencer sequencer;
+  GraphicsController graphics;
+  Crtc crtc;
+  Dac dac;
+  std::array<Plane, 4> planes{};
+  Plane text{};  // character, attribute, character, attribute, ...
+
+  // Port I/O for 3C0h-3CFh and 3D4h/3D5h (3DAh is the Machine's: it needs the clock).
+  void out(std::uint16_t port, std::uint8_t value);
+  std::uint8_t in(std::uint16_t port);
+
+  // The start address in force for scan-out: latched at each vertical retrace.
+  void latch_start_address() { latched_start_ = crtc.start_address(); }
+  std::uint16_t latched_start_address() const { return latched_start_; }
+
+  void write_planar(std::uint16_t offset, std::uint8_t value) {
+    if (sequencer.chain4()) {
+      const unsigned plane = offset & 3u;
+      if (sequencer.map_mask() & (1u << plane)) planes[plane][offset & 0xFFFCu] = value;
+      return;
+    }
+    const std::uint8_t mask = sequencer.map_mask();
+    if (mask & 1) planes[0][offset] = value;
+    if (mask & 2) planes[1][offset] = value;
+    if (mask & 4) planes[2][offset] = value;
+    if (mask & 8) planes[3][offset] = value;
+  }
+  std::uint8_t read_planar(std::uint16_t offset) const {
+    if (sequencer.chain4()) return planes[offset & 3u][offset & 0xFFFCu];
+    return planes[graphics.read_map_select()][offset];
+  }
+  void write_text(std::uint16_t offset, std::uint8_t value) { text[offset] = value; }
+  std::uint8_t read_text(std::uint16_t offset) const { return text[offset]; }
+
+  bool graphics_mode() const { return graphics.graphics(); }
+
+ private:
+  std::uint16_t latched_start_ = 0;
+};
+
+}  // namespace pc
