@@ -11,6 +11,8 @@ class Machine;
 // registers as the VGA BIOS programs them, memory cleared (text: spaces in 07h;
 // graphics: 0), the mode's default DAC palette loaded, cursor to 0,0.
 void bios_set_mode(Machine& m, std::uint8_t mode);
+// The same mode set without the trace event: the BIOS's own set-up at power-on.
+void bios_program_mode(Machine& m, std::uint8_t mode);
 // 01h cursor shape. Start bit 5 (as in FFh) hides the cursor. With the VGA
 // BIOS's cursor emulation, a shape given for an 8-line cell is scaled to the
 // 16-line cell: 06h-07h becomes the normal underline 0Dh-0Eh.
@@ -22,6 +24,8 @@ void bios_set_cursor_position(Machine& m, std::uint8_t row, std::uint8_t col);
 // 7 beeps, 8 back (not past column 0), 10 down, 13 to column 0; past column 79
 // onto the next row; past row 24 the screen scrolls up.
 void bios_teletype(Machine& m, std::uint8_t ch, std::uint8_t attr, bool write_attr);
+// The bell of the teletype: 896 Hz (divisor 0533h) for 31/64 s, as the BIOS beeps.
+void bios_beep(Machine& m);
 
 // The DAC palettes the BIOS loads: mode 03h (the 64-colour EGA set in entries
 // 0-63) and mode 13h (16 CGA colours, 16 greys, the 216 hue ramps, black).

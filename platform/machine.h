@@ -35,7 +35,7 @@ struct RunStopped {
 // What the BIOS keeps in its data area for the video services.
 struct BiosVideoState {
   std::uint8_t mode = 0x03;
-  std::uint8_t cursor_row = 0;     // page 0, from 0
+  std::uint8_t cursor_row = 0;  // page 0, from 0
   std::uint8_t cursor_col = 0;
   std::uint16_t cursor_type = 0x0607;  // as last asked through 01h
   std::uint8_t columns = 80;
@@ -50,6 +50,13 @@ struct ConsoleState {
   std::uint8_t pending_scan = 0;
 };
 
+// What DOS keeps for function 06h: the scan code of an extended key, handed
+// over on the call after the 0 that announced it.
+struct DosState {
+  bool scan_pending = false;
+  std::uint8_t pending_scan = 0;
+};
+
 class Machine {
  public:
   Machine();
@@ -59,7 +66,8 @@ class Machine {
   Speaker speaker;
   BiosVideoState bios;
   ConsoleState console;
-  Host* host = nullptr;         // none: waits jump, key waits throw RunStopped
+  DosState dos;
+  Host* host = nullptr;  // none: waits jump, key waits throw RunStopped
   TraceSink* trace = nullptr;
 
   // Text mode 03h with the DOS prompt and `command` on it, the cursor on the

@@ -30,8 +30,9 @@ class Speaker {
   void note_change(Micros now_us);
 
   std::uint16_t divisor_ = 0;     // 0 stands for 65536
-  std::uint8_t control_ = 0;      // last mode byte written to 43h
+  std::uint8_t control_ = 0xB6;   // last mode byte for channel 2 (BIOS: B6h)
   bool low_byte_next_ = true;     // lobyte/hibyte access state of channel 2
+  std::uint8_t pending_low_ = 0;  // low byte written, waiting for the high byte
   std::uint8_t port61_ = 0;
   std::vector<ToneChange> history_;
 };

@@ -22,7 +22,7 @@ class HostBase : public Host {
 
   void pass_time(Machine& machine, Micros to_us) override;  // headless: nothing
   Micros next_event_us(const Machine& machine, Micros now_us) override;
-  void on_time(Machine& machine) override;   // due scripted keys, due shots
+  void on_time(Machine& machine) override;  // due scripted keys, due shots
   void on_refresh(Machine& machine) override;
   void want_key(Machine& machine) override;  // script first, then live_key()
   void poll_key(Machine& machine) override;

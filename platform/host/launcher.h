@@ -10,9 +10,9 @@
 namespace pc::host {
 
 struct Program {
-  std::string_view name;     // "infoview", "wave": window title, prompt, messages
+  std::string_view name;  // "infoview", "wave": window title, prompt, messages
   std::string_view version;
-  void (*entry)();           // the program's main block; returns or ends through ProgramExit/DOS 4Ch
+  void (*entry)();  // the program's main block; returns or ends through ProgramExit/DOS 4Ch
 };
 
 int launch(const Program& program, int argc, char** argv);

@@ -1,8 +1,321 @@
-// Placeholder until the terminal host lands.
+// The terminal host: the emulated PC in a text terminal, in step with the
+// wall clock.
+//
+// In:  the Machine's adapter state at each refresh start, the terminal's
+//      keys, its size.
+// Out: terminal bytes. Text mode: the visible page as characters (code page
+//      437 as Unicode), each cell's colours through the attribute palette and
+//      the DAC, at the terminal's colour depth, blink and hardware cursor,
+//      sent as a diff against what the terminal already shows. 256-colour
+//      mode: the scanned-out picture through chafa. When the program ends,
+//      its last text screen is printed on the terminal's normal screen, where
+//      it stays above the shell's prompt, as it stayed on the DOS screen.
+// Emulated time follows the wall clock (times --speed): a wait sleeps in
+// poll() on the keyboard, so keys are read while the program waits. Frames
+// are rendered at refresh starts, no faster than the terminal takes them.
 #include "platform/host/terminal/terminal_host.h"
 
-namespace pc::host {
+#include <poll.h>
+#include <unistd.h>
 
-std::unique_ptr<HostBase> make_terminal_host(const LaunchOptions&, std::string_view) { return nullptr; }
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/display.h"
+#include "platform/host/terminal/cell_renderer.h"
+#include "platform/host/terminal/key_decoder.h"
+#include "platform/host/terminal/picture_renderer.h"
+#include "platform/host/terminal/term_colour.h"
+#include "platform/host/terminal/tty_output.h"
+#include "platform/host/terminal/tty_session.h"
+
+namespace pc::host {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int kTextCols = 80, kTextRows = 25;
+// Rendering no more often than this (wall time): every refresh at speed 1
+// in text mode; half of them for pictures, which cost far more bytes.
+constexpr auto kTextFrameInterval = std::chrono::milliseconds(10);
+constexpr auto kPictureFrameInterval = std::chrono::milliseconds(20);
+// Emulation this far behind the wall clock renders nothing until it catches up.
+constexpr auto kMaxLag = std::chrono::milliseconds(50);
+
+std::uint64_t steady_us() {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                        SteadyClock::now().time_since_epoch())
+                                        .count());
+}
+
+class TerminalHost final : public HostBase {
+ public:
+  TerminalHost(const LaunchOptions& options, std::string_view program_name)
+      : HostBase(options), program_name_(program_name) {
+    speed_ = options.speed > 0 ? options.speed : 1.0;
+    depth_ = colour_depth_for(options.colours, std::getenv("COLORTERM"), std::getenv("TERM"));
+  }
+
+  ~TerminalHost() override { session_.restore(); }
+
+  bool open(std::string& error) {
+    if (!session_.open(STDIN_FILENO, STDOUT_FILENO, error)) return false;
+    output_.set_fd(session_.output_fd());
+    size_ = session_.size();
+    renderer_.reset(size_.cols, size_.rows);
+    return true;
+  }
+
+  void start(Machine& machine) override {
+    base_wall_ = SteadyClock::now();
+    base_emulated_us_ = machine.now_us();
+    HostBase::start(machine);
+    render(machine);
+  }
+
+  void pass_time(Machine& machine, Micros to_us) override {
+    const SteadyClock::time_point target = wall_for(to_us);
+    for (bool first = true;; first = false) {
+      const SteadyClock::time_point now = SteadyClock::now();
+      if (!first && now >= target) break;
+      auto wait = target > now ? target - now : SteadyClock::duration::zero();
+      if (const auto esc = decoder_.deadline_us()) {
+        const std::uint64_t t = steady_us();
+        const auto until_esc = std::chrono::microseconds(*esc > t ? *esc - t : 0);
+        if (until_esc < wait) wait = until_esc;
+      }
+      wait_for_terminal(machine, wait);
+    }
+  }
+
+  void on_refresh(Machine& machine) override {
+    HostBase::on_refresh(machine);
+    const SteadyClock::time_point now = SteadyClock::now();
+    const auto interval =
+        machine.vga.graphics_mode() ? kPictureFrameInterval : kTextFrameInterval;
+    if (now - last_frame_ < interval) return;
+    if (now > wall_for(machine.now_us()) + kMaxLag || output_.backed_up()) {
+      ++frames_dropped_;
+      return;
+    }
+    render(machine);
+  }
+
+  bool finish(Machine& machine, int exit_code) override {
+    const bool files_ok = HostBase::finish(machine, exit_code);
+    if (session_.is_open()) {
+      output_.drain();
+      session_.leave_alternate_screen();
+      if (!machine.vga.graphics_mode()) {
+        std::string out;
+        append_final_screen(text_frame(machine, true), last_text_row(machine),
+                            session_.size().cols, quantise(0, depth_), out);
+        output_.send(out);
+        output_.drain();
+      }
+      session_.restore();
+    }
+    return files_ok;
+  }
+
+ protected:
+  void live_key(Machine& machine) override {
+    while (machine.keyboard.empty()) {
+      if (!session_.has_input() || input_closed_)
+        throw RunStopped{3, "standard input gives no more keys"};
+      machine.wait_until(refresh_start_us(machine.refresh() + 1));
+    }
+  }
+
+ private:
+  SteadyClock::time_point wall_for(Micros emulated_us) const {
+    const double us = static_cast<double>(emulated_us - base_emulated_us_) / speed_;
+    return base_wall_ + std::chrono::duration_cast<SteadyClock::duration>(
+                            std::chrono::duration<double, std::micro>(us));
+  }
+
+  // Sleeps up to `wait` in poll(): keys are read, waiting output goes out,
+  // a resize is noted.
+  void wait_for_terminal(Machine& machine, SteadyClock::duration wait) {
+    pollfd fds[2];
+    nfds_t n = 0;
+    const bool reading = session_.has_input() && !input_closed_;
+    if (reading) fds[n++] = pollfd{session_.input_fd(), POLLIN, 0};
+    const bool writing = output_.waiting() > 0;
+    if (writing) fds[n++] = pollfd{session_.output_fd(), POLLOUT, 0};
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+    timespec ts{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    const int ready = ::ppoll(fds, n, &ts, nullptr);
+    if (TtySession::take_resized()) resized_ = true;
+    if (ready > 0) {
+      if (reading && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) read_keys(machine);
+      if (writing && (fds[n - 1].revents & POLLOUT)) output_.flush();
+    }
+    keys_.clear();
+    decoder_.tick(steady_us(), keys_);
+    type_keys(machine);
+  }
+
+  void read_keys(Machine& machine) {
+    char buf[256];
+    const ssize_t got = ::read(session_.input_fd(), buf, sizeof buf);
+    if (got <= 0) {
+      if (got == 0 || (errno != EINTR && errno != EAGAIN)) input_closed_ = true;
+      return;
+    }
+    keys_.clear();
+    decoder_.feed(std::string_view(buf, static_cast<std::size_t>(got)), steady_us(), keys_);
+    type_keys(machine);
+  }
+
+  void type_keys(Machine& machine) {
+    for (const DecodedKey& k : keys_) {
+      if (k.ctrl_break) machine.ctrl_break();
+      else machine.type_key(k.key);
+    }
+    keys_.clear();
+  }
+
+  // The visible text page as terminal cells, blink in the phase of this refresh.
+  const CellGrid& text_frame(const Machine& machine, bool blink_shown) {
+    const Vga& vga = machine.vga;
+    std::array<TermColour, 16> colours{};
+    for (std::uint8_t i = 0; i < 16; ++i) colours[i] = quantise(text_colour_rgb(vga, i), depth_);
+    const bool blink_visible = blink_shown || blink_on(machine.refresh());
+    if (text_.cols != kTextCols) text_.resize(kTextCols, kTextRows);
+    const auto page = visible_text_page(vga);
+    for (std::size_t i = 0; i < page.size(); ++i) {
+      const std::uint8_t attr = page[i].attr;
+      TermCell& cell = text_.cells[i];
+      cell.ch = cp437_to_unicode(page[i].ch);
+      cell.bg = colours[attr >> 4 & 7];
+      // A blinking cell in its off phase keeps its character, drawn in the
+      // background colour: it looks blank and still reads right.
+      cell.fg = (attr & 0x80) && !blink_visible ? cell.bg : colours[attr & 0x0F];
+    }
+    return text_;
+  }
+
+  TermCursor text_cursor(const Machine& machine) const {
+    const Crtc& crtc = machine.vga.crtc;
+    TermCursor cursor;
+    const int location = static_cast<int>(crtc.cursor_location()) -
+                         static_cast<int>(machine.vga.latched_start_address());
+    cursor.visible = !crtc.cursor_disabled() && crtc.cursor_start() <= crtc.cursor_end() &&
+                     crtc.cursor_start() < 16 && location >= 0 && location < kTextCols * kTextRows;
+    if (cursor.visible) {
+      cursor.col = location % kTextCols;
+      cursor.row = location / kTextCols;
+    }
+    return cursor;
+  }
+
+  // The last row the final screen prints: the last one with anything on it,
+  // or the cursor's, where DOS would print its prompt.
+  int last_text_row(const Machine& machine) const {
+    const TermColour black = quantise(0, depth_);
+    int last = 0;
+    for (int r = 0; r < text_.rows; ++r)
+      for (int c = 0; c < text_.cols; ++c) {
+        const TermCell& cell = text_.at(c, r);
+        if (!blank_glyph(cell.ch) || cell.bg != black) last = r;
+      }
+    const int location = static_cast<int>(machine.vga.crtc.cursor_location()) -
+                         static_cast<int>(machine.vga.latched_start_address());
+    if (location >= 0 && location < kTextCols * kTextRows)
+      last = std::max(last, location / kTextCols);
+    return last;
+  }
+
+  void clear_terminal(std::string& out) {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    renderer_.reset(size_.cols, size_.rows);
+  }
+
+  void render(Machine& machine) {
+    last_frame_ = SteadyClock::now();
+    std::string out;
+    if (resized_) {
+      resized_ = false;
+      size_ = session_.size();
+      clear_terminal(out);
+      small_message_shown_ = false;
+    }
+    const bool graphics = machine.vga.graphics_mode();
+    if (graphics != graphics_shown_) {
+      graphics_shown_ = graphics;
+      clear_terminal(out);
+    }
+    if (size_.cols < kTextCols || size_.rows < kTextRows) {
+      if (!small_message_shown_) {
+        clear_terminal(out);
+        out += "\x1b[?25l";
+        out += program_name_ + ": the terminal is " + std::to_string(size_.cols) + "x" +
+               std::to_string(size_.rows) + "; make it at least 80x25 to see the screen.";
+        renderer_.forget_pen_and_cursor();
+        small_message_shown_ = true;
+      }
+    } else if (!graphics) {
+      renderer_.render(text_frame(machine, false), (size_.cols - kTextCols) / 2,
+                       (size_.rows - kTextRows) / 2, text_cursor(machine), out);
+    } else {
+      render_picture(machine, out);
+    }
+    if (!out.empty()) output_.send(out);
+    ++frames_rendered_;
+  }
+
+  void render_picture(Machine& machine, std::string& out) {
+    if (!pictures_) pictures_ = std::make_unique<PictureRenderer>(depth_, detect_pixel_protocol());
+    const Placement at = pictures_->fit(size_);
+    scan_out(machine.vga, machine.refresh(), picture_);
+    if (pictures_->protocol() == PixelProtocol::kSymbols) {
+      pictures_->draw_cells(picture_, cells_);
+      renderer_.render(cells_, at.col, at.row, TermCursor{}, out);
+    } else {
+      out += "\x1b[?25l\x1b[" + std::to_string(at.row + 1) + ";" + std::to_string(at.col + 1) + "H";
+      pictures_->draw_image(picture_, out);
+      renderer_.forget_pen_and_cursor();
+    }
+  }
+
+  std::string program_name_;
+  double speed_ = 1.0;
+  ColourDepth depth_ = ColourDepth::kTrue;
+  TtySession session_;
+  TtyOutput output_;
+  TermSize size_;
+  KeyDecoder decoder_;
+  std::vector<DecodedKey> keys_;
+  CellRenderer renderer_;
+  CellGrid text_, cells_;
+  Picture picture_;
+  std::unique_ptr<PictureRenderer> pictures_;
+  SteadyClock::time_point base_wall_{};
+  Micros base_emulated_us_ = 0;
+  SteadyClock::time_point last_frame_{};
+  bool graphics_shown_ = false;
+  bool small_message_shown_ = false;
+  bool resized_ = false;
+  bool input_closed_ = false;
+  std::uint64_t frames_rendered_ = 0, frames_dropped_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<HostBase> make_terminal_host(const LaunchOptions& options,
+                                             std::string_view program_name) {
+  auto host = std::make_unique<TerminalHost>(options, program_name);
+  std::string error;
+  if (!host->open(error)) {
+    std::cerr << program_name << ": " << error << '\n';
+    return nullptr;
+  }
+  return host;
+}
 
 }  // namespace pc::host

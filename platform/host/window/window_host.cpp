@@ -1,9 +1,428 @@
-// Placeholder until the window host lands: no display is ever available.
+// The window host: the emulated PC in an SDL2 window, in step with the wall
+// clock.
+//
+// Time: emulated time t is due at the wall time base + (t - t_base) / speed.
+// Each stretch of emulated time the Machine hands over is slept through until
+// the wall clock reaches its end, with SDL's event wait doing the sleeping so
+// that input wakes the host at once; a program that polls the retrace or waits
+// for a key therefore costs almost nothing. When the host falls far behind
+// (the process was stopped, a debugger), the base moves instead of racing to
+// catch up.
+//
+// Picture: at each refresh start (after the start address is latched) the
+// display is scanned out and presented, at most as often as the monitor can
+// show, and only when the picture changed or the window needs it.
+// frame_presenter.h has the scaling pipeline.
+//
+// Keys: typed ahead into the BIOS buffer as they arrive (key_map.h), at the
+// emulated time the wall clock had reached. Ctrl+Break is Ctrl-Break; Alt+Enter
+// and F11 toggle fullscreen; F12 writes a screenshot.
+//
+// Closing the window (or SIGINT/SIGTERM, which SDL turns into a quit) ends the
+// run at once with exit status 130, the shell's status for a run interrupted
+// by its user (128 + SIGINT), distinct from the programs' own codes (0, 255)
+// and the launcher's (2, 3, 4). When the program ends by itself, the window
+// shows its last screen with DOS's prompt after it until a key or a close.
 #include "platform/host/window/window_host.h"
 
-namespace pc::host {
+#include <SDL.h>
 
-bool window_available() { return false; }
-std::unique_ptr<HostBase> make_window_host(const LaunchOptions&, std::string_view) { return nullptr; }
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/dos.h"
+#include "platform/host/png_writer.h"
+#include "platform/host/window/audio_output.h"
+#include "platform/host/window/frame_presenter.h"
+#include "platform/host/window/key_map.h"
+#include "platform/host/window/screenshot_name.h"
+#include "platform/machine.h"
+
+namespace pc::host {
+namespace {
+
+using WallClock = std::chrono::steady_clock;
+
+constexpr int kWindowClosedExit = 130;
+constexpr double kAssumedMonitorHz = 60;
+constexpr auto kMaxLag = std::chrono::milliseconds(250);
+// The picture as the monitor shows it when the window opens: 4:3, a whole
+// number of 240-line steps, within most of the screen.
+constexpr int kMinWindowHeight = 240, kWindowStep = 240;
+
+bool display_named() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+struct CtrlBreakPress {};
+using LiveInput = std::variant<KeyPress, CtrlBreakPress>;
+
+// What the display shows in text mode, besides the picture's pixels: when
+// this is unchanged, so is the picture, and the scan-out can be skipped.
+void text_signature(const Vga& vga, std::uint64_t refresh, std::vector<std::uint8_t>& out) {
+  out.clear();
+  const auto page = visible_text_page(vga);
+  const auto* cells = reinterpret_cast<const std::uint8_t*>(page.data());
+  static_assert(sizeof(TextCell) == 2);
+  out.insert(out.end(), cells, cells + sizeof page);
+  const auto* dac = &vga.dac.entries[0][0];
+  out.insert(out.end(), dac, dac + sizeof vga.dac.entries);
+  out.insert(out.end(), vga.crtc.regs.begin(), vga.crtc.regs.end());
+  out.insert(out.end(), vga.sequencer.regs.begin(), vga.sequencer.regs.end());
+  out.insert(out.end(), vga.graphics.regs.begin(), vga.graphics.regs.end());
+  out.push_back(vga.misc_output);
+  out.push_back(static_cast<std::uint8_t>(blink_on(refresh) << 1 | cursor_blink_on(refresh)));
+}
+
+class WindowHost final : public HostBase {
+ public:
+  WindowHost(const LaunchOptions& options, std::string program, SDL_Window* window,
+             SDL_Renderer* renderer, bool vsync)
+      : HostBase(options),
+        program_(std::move(program)),
+        window_(window),
+        renderer_(renderer),
+        presenter_(std::make_unique<FramePresenter>(renderer)),
+        audio_(options.speed),
+        speed_(options.speed) {
+    int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_DisplayMode mode{};
+    double hz = kAssumedMonitorHz;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+      hz = mode.refresh_rate;
+    // With vsync the present itself waits for the monitor; without it, no
+    // more presents than the monitor shows.
+    const double period_us = 1e6 / hz * (vsync ? 0.5 : 0.75);
+    min_present_interval_ = std::chrono::microseconds(static_cast<long>(period_us));
+    if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    audio_.open();
+  }
+
+  ~WindowHost() override {
+    audio_.close();
+    presenter_.reset();  // its textures go before their renderer
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  void start(Machine& machine) override {
+    wall_base_ = WallClock::now();
+    emu_base_ = machine.now_us();
+    show_if_changed(machine.vga, machine.refresh(), true);
+    HostBase::start(machine);
+  }
+
+  void pass_time(Machine& machine, Micros to_us) override {
+    audio_.fill_until(machine.speaker.history(), to_us);
+    const auto target = wall_for(to_us);
+    sleep_until(target);
+    if (quit_) stop();
+    if (WallClock::now() - target > kMaxLag) {
+      wall_base_ = WallClock::now();
+      emu_base_ = to_us;
+      audio_.skip_until(machine.speaker.history(), to_us);
+    }
+  }
+
+  void on_time(Machine& machine) override {
+    HostBase::on_time(machine);
+    type_live_input(machine);
+  }
+
+  void on_refresh(Machine& machine) override {
+    HostBase::on_refresh(machine);
+    if (WallClock::now() < next_present_) return;  // the monitor could not show it
+    show_if_changed(machine.vga, machine.refresh(), false);
+  }
+
+  void poll_key(Machine& machine) override {
+    HostBase::poll_key(machine);
+    if (!machine.keyboard.empty()) return;
+    drain_events();
+    if (quit_) stop();
+    type_live_input(machine);
+  }
+
+  bool finish(Machine& machine, int exit_code) override {
+    // The base writes the end shots first: they show the screen as the
+    // program left it, without the prompt.
+    const bool files_ok = HostBase::finish(machine, exit_code);
+    audio_.close();
+    if (!quit_) {
+      dos_show_prompt(machine);
+      wait_for_dismissal(machine);
+    }
+    return files_ok;
+  }
+
+ protected:
+  void live_key(Machine& machine) override {
+    while (machine.keyboard.empty()) machine.wait_until(refresh_start_us(machine.refresh() + 1));
+  }
+
+ private:
+  WallClock::time_point wall_for(Micros t_us) const {
+    const double wall_us = static_cast<double>(t_us - emu_base_) / speed_;
+    return wall_base_ + std::chrono::duration_cast<WallClock::duration>(
+                            std::chrono::duration<double, std::micro>(wall_us));
+  }
+
+  [[noreturn]] void stop() {
+    throw RunStopped{kWindowClosedExit, closed_by_user_ ? "window closed" : "interrupted"};
+  }
+
+  // Sleeps in SDL's event wait, handling events as they come, until `target`
+  // or a quit.
+  void sleep_until(WallClock::time_point target) {
+    for (;;) {
+      drain_events();
+      if (quit_) return;
+      const auto now = WallClock::now();
+      if (now >= target) return;
+      const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(target - now);
+      if (remaining.count() >= 2) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(remaining.count() - 1)) == 1)
+          handle_event(event);
+      } else {
+        std::this_thread::sleep_until(target);
+      }
+    }
+  }
+
+  void drain_events() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1) handle_event(event);
+  }
+
+  void handle_event(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        quit_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: closed_by_user_ = quit_ = true; break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED: window_dirty_ = true; break;
+          default: break;
+        }
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        presenter_->reset();
+        window_dirty_ = true;
+        break;
+      case SDL_KEYDOWN: on_key_down(event.key.keysym); break;
+      case SDL_TEXTINPUT:
+        if (!ended_) {
+          if (auto key = map_text_input(event.text.text, static_cast<Uint16>(SDL_GetModState())))
+            live_input_.emplace_back(*key);
+        }
+        break;
+      default: break;
+    }
+  }
+
+  void on_key_down(const SDL_Keysym& keysym) {
+    const KeyDownAction action = map_key_down(keysym);
+    switch (action.host) {
+      case HostKey::kToggleFullscreen: toggle_fullscreen(); return;
+      case HostKey::kScreenshot: write_screenshot(); return;
+      case HostKey::kCtrlBreak:
+        if (ended_) dismissed_ = true;
+        else live_input_.emplace_back(CtrlBreakPress{});
+        return;
+      case HostKey::kNone: break;
+    }
+    if (ended_) {
+      if (!is_modifier_key(keysym.sym)) dismissed_ = true;
+      return;
+    }
+    if (action.key) live_input_.emplace_back(*action.key);
+  }
+
+  void type_live_input(Machine& machine) {
+    while (!live_input_.empty()) {
+      const LiveInput input = live_input_.front();
+      live_input_.pop_front();
+      if (std::holds_alternative<CtrlBreakPress>(input)) machine.ctrl_break();
+      else machine.type_key(std::get<KeyPress>(input));
+    }
+  }
+
+  void toggle_fullscreen() {
+    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
+    window_dirty_ = true;
+  }
+
+  void write_screenshot() {
+    if (shown_.pixels.empty()) return;
+    const std::string name = next_screenshot_name("", program_);
+    std::string error;
+    if (write_png(name, shown_, error)) {
+      std::error_code ec;
+      const auto where = std::filesystem::absolute(name, ec);
+      std::cerr << program_ << ": screenshot written to " << (ec ? name : where.string()) << '\n';
+    } else {
+      std::cerr << program_ << ": screenshot not written: " << error << '\n';
+    }
+  }
+
+  // Scans out and presents the display when it shows something new, or
+  // presents the last picture again when the window needs it (or `force`).
+  void show_if_changed(const Vga& vga, std::uint64_t refresh, bool force) {
+    bool changed = force || shown_.pixels.empty();
+    if (!vga.graphics_mode()) {
+      text_signature(vga, refresh, signature_);
+      if (signature_ != shown_signature_) {
+        shown_signature_.swap(signature_);
+        changed = true;
+      }
+    } else {
+      shown_signature_.clear();
+      changed = true;
+    }
+    if (changed) {
+      scan_out(vga, refresh, scratch_);
+      if (scratch_.width == shown_.width && scratch_.height == shown_.height &&
+          scratch_.pixels == shown_.pixels && !force) {
+        changed = false;
+      } else {
+        std::swap(scratch_, shown_);
+      }
+    }
+    if (changed) presenter_->show(shown_);
+    else if (window_dirty_) presenter_->redraw();
+    else return;
+    window_dirty_ = false;
+    next_present_ = WallClock::now() + min_present_interval_;
+  }
+
+  // The program has ended: the last screen and the prompt stay until a key or
+  // a close. The blink phases go on from the end time; the Machine's clock
+  // does not (no more shots or keys are due).
+  void wait_for_dismissal(Machine& machine) {
+    ended_ = true;
+    live_input_.clear();
+    const Micros end_us = machine.now_us();
+    const auto wall_end = WallClock::now();
+    window_dirty_ = true;
+    while (!dismissed_ && !quit_) {
+      const double since_us =
+          std::chrono::duration<double, std::micro>(WallClock::now() - wall_end).count();
+      const Micros t = end_us + static_cast<Micros>(since_us * speed_);
+      const std::uint64_t refresh = refresh_at(t);
+      show_if_changed(machine.vga, refresh, false);
+      // Nothing changes before the next blink phase (every 16 refreshes).
+      const Micros next_phase = refresh_start_us((refresh / 16 + 1) * 16);
+      const auto wake = wall_end + std::chrono::duration_cast<WallClock::duration>(
+                                       std::chrono::duration<double, std::micro>(
+                                           static_cast<double>(next_phase - end_us) / speed_));
+      sleep_until(std::min(wake, WallClock::now() + std::chrono::milliseconds(250)));
+    }
+  }
+
+  std::string program_;
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  std::unique_ptr<FramePresenter> presenter_;
+  AudioOutput audio_;
+  double speed_;
+
+  WallClock::time_point wall_base_{};
+  Micros emu_base_ = 0;
+  WallClock::duration min_present_interval_{};
+  WallClock::time_point next_present_{};
+
+  Picture shown_, scratch_;
+  std::vector<std::uint8_t> shown_signature_, signature_;
+  bool window_dirty_ = true;
+
+  std::deque<LiveInput> live_input_;
+  bool quit_ = false;
+  bool closed_by_user_ = false;
+  bool ended_ = false;
+  bool dismissed_ = false;
+};
+
+// 4:3, a whole number of 240-line steps, within three quarters of the screen.
+void initial_window_size(int& w, int& h) {
+  SDL_Rect usable{0, 0, 1024, 768};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  int height = kMinWindowHeight * 2;
+  while (height + kWindowStep <= usable.h * 3 / 4 && (height + kWindowStep) * 4 / 3 <= usable.w)
+    height += kWindowStep;
+  while (height > kMinWindowHeight && (height > usable.h || height * 4 / 3 > usable.w))
+    height -= kWindowStep;
+  h = height;
+  w = height * 4 / 3;
+}
+
+}  // namespace
+
+bool window_available() {
+  if (!display_named()) return false;
+  const bool was_up = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+  if (was_up) return true;
+  const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  return ok;
+}
+
+std::unique_ptr<HostBase> make_window_host(const LaunchOptions& options, std::string_view program_name) {
+  const std::string name(program_name);
+  if (!display_named()) return nullptr;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::cerr << name << ": no window: " << SDL_GetError() << '\n';
+    SDL_Quit();
+    return nullptr;
+  }
+  int w = 0, h = 0;
+  initial_window_size(w, h);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (window == nullptr) {
+    std::cerr << name << ": no window: " << SDL_GetError() << '\n';
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(window, 320, 240);
+  SDL_Renderer* renderer = SDL_CreateRenderer(
+      window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer == nullptr) {
+    std::cerr << name << ": no renderer for the window: " << SDL_GetError() << '\n';
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer, &info);
+  const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  return std::make_unique<WindowHost>(options, name, window, renderer, vsync);
+}
 
 }  // namespace pc::host

@@ -1,0 +1,159 @@
+// The text console of infoview, as a DOS-era CRT unit does it: characters go
+// straight into text memory at the BIOS cursor in the current attribute, and
+// the hardware cursor follows every write. A Ctrl-Break seen at the next key
+// read or write prints "^C" and a line break and ends the program with 255.
+#include "platform/console.h"
+
+#include "platform/bios.h"
+#include "platform/machine.h"
+
+namespace pc {
+namespace {
+
+constexpr int kColumns = 80, kRows = 25;
+
+void scroll_up(Machine& m) {
+  auto& text = m.vga.text;
+  constexpr unsigned kRowBytes = 2 * kColumns, kScreenBytes = kRowBytes * kRows;
+  for (unsigned i = kRowBytes; i < kScreenBytes; ++i) text[i - kRowBytes] = text[i];
+  for (unsigned i = kScreenBytes - kRowBytes; i < kScreenBytes; i += 2) {
+    text[i] = ' ';
+    text[i + 1] = m.console.attr;
+  }
+}
+
+// One character without the break check.
+void put_raw(Machine& m, std::uint8_t ch) {
+  BiosVideoState& b = m.bios;
+  switch (ch) {
+    case 7:
+      bios_beep(m);
+      return;
+    case 8:
+      if (b.cursor_col > 0) --b.cursor_col;
+      break;
+    case 10:
+      ++b.cursor_row;
+      break;
+    case 13:
+      b.cursor_col = 0;
+      break;
+    default: {
+      const unsigned at = 2u * (b.cursor_row * kColumns + b.cursor_col);
+      m.vga.text[at] = ch;
+      m.vga.text[at + 1] = m.console.attr;
+      if (++b.cursor_col >= kColumns) {
+        b.cursor_col = 0;
+        ++b.cursor_row;
+      }
+      break;
+    }
+  }
+  if (b.cursor_row >= kRows) {
+    scroll_up(m);
+    b.cursor_row = kRows - 1;
+  }
+  bios_set_cursor_position(m, b.cursor_row, b.cursor_col);
+}
+
+void check_break(Machine& m) {
+  if (!m.break_pending()) return;
+  m.clear_break();
+  m.keyboard.clear();
+  m.console.scan_pending = false;
+  for (const std::uint8_t ch : {'^', 'C', '\r', '\n'}) put_raw(m, ch);
+  m.exit(255);
+}
+
+}  // namespace
+
+void ConsoleInit() {
+  Machine& m = machine();
+  if (m.vga.graphics_mode() || m.bios.mode != 0x03) bios_set_mode(m, 0x03);
+  const unsigned at = 2u * (m.bios.cursor_row * kColumns + m.bios.cursor_col);
+  m.console.attr = m.vga.text[at + 1] & 0x7F;
+  m.console.scan_pending = false;
+}
+
+void SetTextColor(std::uint8_t k) {
+  std::uint8_t& attr = machine().console.attr;
+  attr = static_cast<std::uint8_t>((attr & 0x70) | (k & 0x0F) | (k >= 16 ? 0x80 : 0));
+}
+
+void SetTextBackground(std::uint8_t k) {
+  std::uint8_t& attr = machine().console.attr;
+  attr = static_cast<std::uint8_t>((attr & 0x8F) | (k & 0x07) << 4);
+}
+
+void ClearScreen() {
+  Machine& m = machine();
+  for (unsigned i = 0; i < 2 * kColumns * kRows; i += 2) {
+    m.vga.text[i] = ' ';
+    m.vga.text[i + 1] = m.console.attr;
+  }
+  bios_set_cursor_position(m, 0, 0);
+}
+
+void MoveCursor(std::uint8_t x, std::uint8_t y) {
+  if (x < 1 || x > kColumns || y < 1 || y > kRows) return;
+  bios_set_cursor_position(machine(), static_cast<std::uint8_t>(y - 1),
+                           static_cast<std::uint8_t>(x - 1));
+}
+
+void PutText(std::string_view s) {
+  Machine& m = machine();
+  check_break(m);
+  for (const char c : s) put_raw(m, static_cast<std::uint8_t>(c));
+}
+
+void PutChar(char ch) {
+  Machine& m = machine();
+  check_break(m);
+  put_raw(m, static_cast<std::uint8_t>(ch));
+}
+
+void NewLine() {
+  Machine& m = machine();
+  check_break(m);
+  put_raw(m, '\r');
+  put_raw(m, '\n');
+}
+
+std::uint8_t GetKey() {
+  Machine& m = machine();
+  check_break(m);
+  if (m.console.scan_pending) {
+    m.console.scan_pending = false;
+    return m.console.pending_scan;
+  }
+  const KeyPress key = m.wait_key();
+  check_break(m);  // Ctrl-Break while waiting: its 0000h key is not handed over
+  if (key.ch == 0) {
+    m.console.scan_pending = true;
+    m.console.pending_scan = key.scan;
+  }
+  return key.ch;
+}
+
+void DelayMs(std::uint16_t n) { machine().delay_us(Micros{n} * 1000); }
+
+void ToneOn(std::uint16_t hz) {
+  if (hz <= 18) return;  // the divisor would not fit the timer's 16 bits
+  Machine& m = machine();
+  const unsigned divisor = 1193181u / hz;
+  m.out(0x43, 0xB6);
+  m.out(0x42, static_cast<std::uint8_t>(divisor));
+  m.out(0x42, static_cast<std::uint8_t>(divisor >> 8));
+  m.out(0x61, static_cast<std::uint8_t>(m.in(0x61) | 0x03));
+  m.record("tone-on", {{"hz", hz}});
+}
+
+void ToneOff() {
+  Machine& m = machine();
+  m.out(0x61, static_cast<std::uint8_t>(m.in(0x61) & 0xFC));
+  m.record("tone-off");
+}
+
+void ProgramExit(std::uint8_t code) { machine().exit(code); }
+
+}  // namespace pc

@@ -1,0 +1,55 @@
+// DOS services (INT 21h 06h, 09h, 4Ch) and COMMAND.COM's prompt.
+#include "platform/dos.h"
+
+#include "platform/bios.h"
+#include "platform/machine.h"
+
+namespace pc {
+namespace {
+
+std::uint8_t attr_at_cursor(const Machine& m) {
+  return m.vga.text[2u * (m.bios.cursor_row * m.bios.columns + m.bios.cursor_col) + 1];
+}
+
+// DOS writes characters through the BIOS teletype, which keeps the cells'
+// attributes; a scroll brings in a row in the attribute under the cursor.
+void put(Machine& m, std::uint8_t ch) { bios_teletype(m, ch, attr_at_cursor(m), false); }
+
+}  // namespace
+
+bool dos_direct_input(Machine& m, std::uint8_t& ch) {
+  if (m.dos.scan_pending) {
+    m.dos.scan_pending = false;
+    ch = m.dos.pending_scan;
+    return true;
+  }
+  KeyPress key;
+  if (!m.poll_key(key)) return false;
+  if (key.ch == 0 && key.scan == 0) {
+    // The 0000h of Ctrl-Break reaches the program as Ctrl-C; this function
+    // does not check for it, so the program simply gets the character.
+    m.clear_break();
+    ch = 0x03;
+    return true;
+  }
+  if (key.ch == 0) {  // extended key: 0 now, the scan code on the next call
+    m.dos.scan_pending = true;
+    m.dos.pending_scan = key.scan;
+  }
+  ch = key.ch;
+  return true;
+}
+
+void dos_print_string(Machine& m, const std::uint8_t* text) {
+  for (; *text != '$'; ++text) put(m, *text);
+}
+
+void dos_exit(Machine& m, std::uint8_t code) { m.exit(code); }
+
+void dos_show_prompt(Machine& m) {
+  put(m, '\r');
+  put(m, '\n');
+  for (const char c : kDosPrompt) put(m, static_cast<std::uint8_t>(c));
+}
+
+}  // namespace pc

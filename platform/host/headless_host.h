@@ -1,0 +1,19 @@
+// The headless host: no display, no sleeping. Every wait jumps the clock, so
+// a run is a pure function of its key script, fast and repeatable. When the
+// program waits for a key after the script is used up, the run stops (exit 3).
+#pragma once
+
+#include <memory>
+
+#include "platform/host/host_base.h"
+
+namespace pc::host {
+
+class HeadlessHost final : public HostBase {
+ public:
+  using HostBase::HostBase;
+};
+
+std::unique_ptr<HostBase> make_headless_host(const LaunchOptions& options);
+
+}  // namespace pc::host

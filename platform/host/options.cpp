@@ -1,0 +1,303 @@
+// The launcher's command line and the key script language.
+//
+// In:  argv (without argv[0]); the text of --keys.
+// Out: LaunchOptions, or a message that names the first bad option or word.
+// Everything is checked here, before the program starts, so that a typing
+// error costs nothing but a message and exit status 2.
+#include "platform/host/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/keys.h"
+
+namespace pc::host {
+namespace {
+
+// A repeat count or a script beyond these is a typing error, not a wish.
+constexpr std::uint32_t kMaxRepeat = 10000;
+constexpr std::size_t kMaxScriptKeys = 100000;
+constexpr std::uint64_t kMaxMs = 0xFFFFFFFFu;  // about 49 days of emulated time
+
+bool all_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// A decimal number of 0..max; false on anything else (sign, space, overflow).
+bool parse_count(std::string_view s, std::uint64_t max, std::uint64_t& out) {
+  if (!all_digits(s)) return false;
+  std::uint64_t v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || v > max) return false;
+  out = v;
+  return true;
+}
+
+std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+bool parse_key_word(std::string_view word, ScriptKey& key) {
+  key.word = std::string(word);
+  if (word == "ctrl-break") {
+    key.ctrl_break = true;
+    return true;
+  }
+  const std::optional<KeyPress> press = key_for_name(word);
+  if (!press) return false;
+  key.key = *press;
+  return true;
+}
+
+bool ends_with(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+bool parse_shot(std::string_view text, Shot& shot, std::string& error) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) {
+    error = "bad --shot " + quoted(text) + ": expected WHEN:FILE (WHEN in ms or 'end')";
+    return false;
+  }
+  const std::string_view when = text.substr(0, colon);
+  const std::string_view file = text.substr(colon + 1);
+  if (when == "end") {
+    shot.at_us.reset();
+  } else {
+    std::uint64_t ms = 0;
+    if (!parse_count(when, kMaxMs, ms)) {
+      error = "bad --shot time " + quoted(when) +
+              ": expected milliseconds (a whole number from 0) or 'end'";
+      return false;
+    }
+    shot.at_us = ms * 1000;
+  }
+  if (!ends_with(file, ".png") && !ends_with(file, ".txt") && !ends_with(file, ".cells")) {
+    error = "bad --shot file " + quoted(file) + ": the name must end in .png, .txt or .cells";
+    return false;
+  }
+  shot.file = std::string(file);
+  return true;
+}
+
+bool parse_speed(std::string_view text, double& speed) {
+  if (text.empty()) return false;
+  const std::string s(text);
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !std::isfinite(v) || v <= 0) return false;
+  speed = v;
+  return true;
+}
+
+}  // namespace
+
+bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std::string& error) {
+  std::vector<ScriptKey> keys;
+  std::optional<std::uint32_t> delay;
+  std::string delay_word;
+  std::size_t pos = 0;
+  while (true) {
+    while (pos < script.size() && (script[pos] == ' ' || script[pos] == '\t' ||
+                                   script[pos] == '\n' || script[pos] == '\r'))
+      ++pos;
+    if (pos >= script.size()) break;
+    std::size_t end = pos;
+    while (end < script.size() && script[end] != ' ' && script[end] != '\t' &&
+           script[end] != '\n' && script[end] != '\r')
+      ++end;
+    const std::string_view word = script.substr(pos, end - pos);
+    pos = end;
+
+    // +MS: the delay of the next key. A lone "+" is the plus key.
+    if (word.size() > 1 && word[0] == '+') {
+      std::uint64_t ms = 0;
+      if (!parse_count(word.substr(1), kMaxMs, ms)) {
+        error = "bad delay " + quoted(word) +
+                " in the key script: expected +MS, MS a whole number of milliseconds";
+        return false;
+      }
+      if (delay) {
+        error = "delay " + quoted(word) + " follows the delay " + quoted(delay_word) +
+                " with no key between them";
+        return false;
+      }
+      delay = static_cast<std::uint32_t>(ms);
+      delay_word = std::string(word);
+      continue;
+    }
+
+    // WORD*N: the key N times. A word without a count after its last '*' is a
+    // key name on its own (so "*" is the star key).
+    std::string_view name = word;
+    std::uint64_t repeat = 1;
+    const std::size_t star = word.rfind('*');
+    if (star != std::string_view::npos && star > 0 && star + 1 < word.size() &&
+        all_digits(word.substr(star + 1))) {
+      name = word.substr(0, star);
+      if (!parse_count(word.substr(star + 1), kMaxRepeat, repeat) || repeat == 0) {
+        error =
+            "bad repeat count in " + quoted(word) + ": expected 1 to " + std::to_string(kMaxRepeat);
+        return false;
+      }
+    }
+    ScriptKey key;
+    if (!parse_key_word(name, key)) {
+      error = "unknown key " + quoted(name) +
+              " in the key script (keys: enter esc up down left right home end pgup pgdn ins "
+              "del space tab backspace f1-f12 ctrl-break, or one printable character)";
+      return false;
+    }
+    if (keys.size() + repeat > kMaxScriptKeys) {
+      error = "the key script is too long at " + quoted(word) + ": at most " +
+              std::to_string(kMaxScriptKeys) + " keys";
+      return false;
+    }
+    // The delay belongs to the first of the repeated keys; the others follow
+    // as the program looks for them.
+    for (std::uint64_t i = 0; i < repeat; ++i) {
+      keys.push_back(key);
+      if (i == 0) keys.back().delay_ms = delay;
+    }
+    delay.reset();
+  }
+  if (delay) {
+    error = "delay " + quoted(delay_word) + " at the end of the key script has no key after it";
+    return false;
+  }
+  out.insert(out.end(), keys.begin(), keys.end());
+  return true;
+}
+
+bool parse_options(int argc, const char* const* argv, LaunchOptions& out, std::string& error) {
+  LaunchOptions o;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view arg = argv[i] ? argv[i] : "";
+    const std::size_t eq = arg.find('=');
+    const std::string_view name = arg.substr(0, eq);
+    const bool has_value = eq != std::string_view::npos;
+    const std::string_view value = has_value ? arg.substr(eq + 1) : std::string_view();
+
+    const auto needs_value = [&](std::string_view form) {
+      if (has_value && !value.empty()) return true;
+      error = "option " + std::string(name) + " needs a value: " + std::string(form);
+      return false;
+    };
+    const auto takes_no_value = [&]() {
+      if (!has_value) return true;
+      error = "option " + std::string(name) + " takes no value (in " + quoted(arg) + ")";
+      return false;
+    };
+
+    if (name == "--host") {
+      if (!needs_value("--host=window|terminal|headless")) return false;
+      if (value == "window")
+        o.host = HostKind::kWindow;
+      else if (value == "terminal")
+        o.host = HostKind::kTerminal;
+      else if (value == "headless")
+        o.host = HostKind::kHeadless;
+      else {
+        error = "unknown host " + quoted(value) + " (hosts: window, terminal, headless)";
+        return false;
+      }
+    } else if (name == "--keys") {
+      if (!has_value) {
+        error = "option --keys needs a value: --keys=SCRIPT";
+        return false;
+      }
+      if (!parse_key_script(value, o.keys, error)) return false;
+    } else if (name == "--shot") {
+      if (!needs_value("--shot=WHEN:FILE")) return false;
+      Shot shot;
+      if (!parse_shot(value, shot, error)) return false;
+      o.shots.push_back(shot);
+    } else if (name == "--audio") {
+      if (!needs_value("--audio=FILE.wav")) return false;
+      o.audio_file = std::string(value);
+    } else if (name == "--trace") {
+      if (!needs_value("--trace=FILE")) return false;
+      o.trace_file = std::string(value);
+    } else if (name == "--speed") {
+      if (!needs_value("--speed=N")) return false;
+      if (!parse_speed(value, o.speed)) {
+        error = "bad speed " + quoted(value) + ": expected a positive number";
+        return false;
+      }
+    } else if (name == "--fullscreen") {
+      if (!takes_no_value()) return false;
+      o.fullscreen = true;
+    } else if (name == "--colors") {
+      if (!needs_value("--colors=auto|24bit|256|16")) return false;
+      if (value == "auto")
+        o.colours = TerminalColours::kAuto;
+      else if (value == "24bit")
+        o.colours = TerminalColours::kTrue;
+      else if (value == "256")
+        o.colours = TerminalColours::k256;
+      else if (value == "16")
+        o.colours = TerminalColours::k16;
+      else {
+        error = "unknown colour depth " + quoted(value) + " (--colors=auto|24bit|256|16)";
+        return false;
+      }
+    } else if (name == "--help") {
+      if (!takes_no_value()) return false;
+      o.help = true;
+    } else if (name == "--version") {
+      if (!takes_no_value()) return false;
+      o.version = true;
+    } else if (arg.starts_with("-")) {
+      error = "unknown option " + quoted(arg);
+      return false;
+    } else {
+      error = "unexpected argument " + quoted(arg) + " (the program takes only options)";
+      return false;
+    }
+  }
+  out = std::move(o);
+  return true;
+}
+
+std::string usage_text(std::string_view program) {
+  const std::string p(program);
+  return "Usage: " + p +
+         " [OPTIONS]\n"
+         "\n"
+         "Runs " +
+         p +
+         " on an emulated PC with a VGA card.\n"
+         "\n"
+         "  --host=window|terminal|headless   where to show it; default: a window where a\n"
+         "                       display is available, else the terminal where standard\n"
+         "                       output is one, else headless\n"
+         "  --keys=SCRIPT        keys to type (see below), with any host\n"
+         "  --shot=WHEN:FILE     write the screen at emulated time WHEN (ms) or at 'end'\n"
+         "                       (as the program left it); repeatable; FILE's ending picks\n"
+         "                       the form: .png the picture (720x400 text, 320x200\n"
+         "                       graphics), .txt the 25 text rows in UTF-8, .cells the\n"
+         "                       4000 bytes of the text page (character, attribute)\n"
+         "  --audio=FILE.wav     write the speaker over the whole run (48 kHz, 16-bit mono)\n"
+         "  --trace=FILE         one JSON object a line: {\"t\": ms, \"ev\": ...} for keys\n"
+         "                       typed and read, tones, mode sets and the exit\n"
+         "  --speed=N            emulated time runs N times faster (window, terminal)\n"
+         "  --fullscreen         start the window fullscreen\n"
+         "  --colors=auto|24bit|256|16   the terminal's colours\n"
+         "  --help               show this text\n"
+         "  --version            show the version\n"
+         "\n"
+         "Key script: words separated by spaces. A key is enter esc up down left right\n"
+         "home end pgup pgdn ins del space tab backspace f1-f12, ctrl-break, or one\n"
+         "printable character. WORD*N types it N times. +MS makes the next key arrive MS\n"
+         "ms of emulated time after the previous one (or the start), whether or not the\n"
+         "program reads then; a key with no +MS arrives when the program next looks for a\n"
+         "key and finds none waiting. Example: --keys='+46000 right enter down*3 esc'\n"
+         "\n"
+         "Exit status: the program's own; 2 for a bad option or key word; 3 when a\n"
+         "headless run waits for a key after the script is used up; 4 when an output\n"
+         "file could not be written.\n";
+}
+
+}  // namespace pc::host

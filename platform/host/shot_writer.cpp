@@ -1,0 +1,77 @@
+// Adapter state -> shot file. The picture comes from the same scan-out as the
+// window's frames, at the machine's current refresh (so blink phases match).
+#include "platform/host/shot_writer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/display.h"
+#include "platform/host/png_writer.h"
+
+namespace pc::host {
+namespace {
+
+bool ends_with(const std::string& s, std::string_view tail) {
+  return s.size() >= tail.size() && std::string_view(s).substr(s.size() - tail.size()) == tail;
+}
+
+}  // namespace
+
+std::string text_shot(const Vga& vga) {
+  const std::array<TextCell, 2000> page = visible_text_page(vga);
+  std::string out;
+  out.reserve(25 * 81 * 2);
+  for (int row = 0; row < 25; ++row) {
+    for (int col = 0; col < 80; ++col) append_utf8(out, cp437_to_unicode(page[row * 80 + col].ch));
+    out += '\n';
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> cells_shot(const Vga& vga) {
+  const std::array<TextCell, 2000> page = visible_text_page(vga);
+  std::vector<std::uint8_t> out;
+  out.reserve(4000);
+  for (const TextCell& cell : page) {
+    out.push_back(cell.ch);
+    out.push_back(cell.attr);
+  }
+  return out;
+}
+
+bool write_file(const std::string& path, const void* data, std::size_t size, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool written = std::fwrite(data, 1, size, file) == size;
+  const int saved_errno = errno;
+  if (std::fclose(file) != 0 || !written) {
+    error = "cannot write " + path + ": " + std::strerror(written ? errno : saved_errno);
+    return false;
+  }
+  return true;
+}
+
+bool write_shot(const std::string& path, const Machine& machine, std::string& error) {
+  if (ends_with(path, ".png")) {
+    Picture picture;
+    scan_out(machine.vga, machine.refresh(), picture);
+    return write_png(path, picture, error);
+  }
+  if (ends_with(path, ".txt")) {
+    const std::string text = text_shot(machine.vga);
+    return write_file(path, text.data(), text.size(), error);
+  }
+  if (ends_with(path, ".cells")) {
+    const std::vector<std::uint8_t> cells = cells_shot(machine.vga);
+    return write_file(path, cells.data(), cells.size(), error);
+  }
+  error = "cannot write " + path + ": the name must end in .png, .txt or .cells";
+  return false;
+}
+
+}  // namespace pc::host

@@ -1,0 +1,36 @@
+// Bytes on their way to the terminal, written without blocking.
+//
+// A frame is handed over whole; what the terminal does not take at once
+// waits here and goes out while the host sleeps. While anything waits (or the
+// terminal's own queue is long) the host renders no new frame: a slow
+// terminal drops frames instead of falling behind.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace pc::host {
+
+class TtyOutput {
+ public:
+  static constexpr std::size_t kBackedUpBytes = 16 * 1024;
+
+  explicit TtyOutput(int fd = -1) : fd_(fd) {}
+  void set_fd(int fd) { fd_ = fd; }
+
+  void send(std::string_view bytes);  // queues, then writes what it can
+  bool flush();                       // writes what it can; true when nothing waits
+  void drain();                       // waits until everything is written
+  std::size_t waiting() const { return buffer_.size() - sent_; }
+  // Bytes wait here, or more than kBackedUpBytes in the terminal's queue.
+  bool backed_up() const;
+  std::size_t total_bytes() const { return total_; }
+
+ private:
+  int fd_;
+  std::string buffer_;
+  std::size_t sent_ = 0;
+  std::size_t total_ = 0;
+};
+
+}  // namespace pc::host

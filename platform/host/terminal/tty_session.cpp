@@ -1,0 +1,189 @@
+// Raw mode, the alternate screen and their restoring on every way out.
+#include "platform/host/terminal/tty_session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace pc::host {
+namespace {
+
+// ST first, so that an image sequence cut short by a signal is ended.
+constexpr char kResetNormal[] = "\x1b\\\x1b[0m\x1b[?25h";
+constexpr char kResetAlternate[] = "\x1b\\\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
+
+constexpr std::array<int, 7> kRestoreSignals = {SIGINT,  SIGTERM, SIGHUP, SIGSEGV,
+                                                SIGABRT, SIGBUS,  SIGFPE};
+
+// What the signal handlers need, in one place.
+struct Saved {
+  volatile sig_atomic_t active = 0;
+  volatile sig_atomic_t alternate = 0;
+  volatile sig_atomic_t resized = 0;
+  int in_fd = -1;
+  int out_fd = -1;
+  bool have_termios = false;
+  termios modes{};
+  int out_flags = 0;
+  std::array<struct sigaction, kRestoreSignals.size()> old_actions{};
+  struct sigaction old_winch{};
+  bool atexit_done = false;
+};
+Saved g_saved;
+
+void write_all(int fd, const char* s, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, s, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        // The descriptor is blocking again by now; a rare race with open().
+        continue;
+      }
+      return;
+    }
+    s += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+// Async-signal-safe: fcntl, write and tcsetattr only.
+void restore_now() {
+  if (!g_saved.active) return;
+  g_saved.active = 0;
+  ::fcntl(g_saved.out_fd, F_SETFL, g_saved.out_flags & ~O_NONBLOCK);
+  if (g_saved.alternate) write_all(g_saved.out_fd, kResetAlternate, sizeof kResetAlternate - 1);
+  else write_all(g_saved.out_fd, kResetNormal, sizeof kResetNormal - 1);
+  g_saved.alternate = 0;
+  if (g_saved.have_termios) ::tcsetattr(g_saved.in_fd, TCSANOW, &g_saved.modes);
+}
+
+void on_fatal_signal(int sig) {
+  const int saved_errno = errno;
+  restore_now();
+  errno = saved_errno;
+  // SA_RESETHAND put the default action back: the signal now does what it
+  // would have done without us.
+  ::raise(sig);
+}
+
+void on_winch(int) { g_saved.resized = 1; }
+
+void restore_at_exit() { restore_now(); }
+
+}  // namespace
+
+TtySession::~TtySession() { restore(); }
+
+bool TtySession::open(int in_fd, int out_fd, std::string& error) {
+  if (!::isatty(out_fd)) {
+    error = "standard output is not a terminal";
+    return false;
+  }
+  // A descriptor of our own, so that non-blocking writes do not change the
+  // shell's standard output.
+  write_fd_ = -1;
+  if (const char* name = ::ttyname(out_fd))
+    write_fd_ = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  own_write_fd_ = write_fd_ >= 0;
+  if (!own_write_fd_) write_fd_ = out_fd;
+
+  in_fd_ = in_fd;
+  input_ = ::isatty(in_fd) != 0;
+  g_saved.in_fd = in_fd;
+  g_saved.out_fd = write_fd_;
+  g_saved.out_flags = ::fcntl(write_fd_, F_GETFL) & ~O_NONBLOCK;
+  g_saved.have_termios = input_ && ::tcgetattr(in_fd, &g_saved.modes) == 0;
+  input_ = g_saved.have_termios;
+
+  struct sigaction act{};
+  act.sa_handler = on_fatal_signal;
+  sigemptyset(&act.sa_mask);
+  act.sa_flags = SA_RESETHAND;
+  for (std::size_t i = 0; i < kRestoreSignals.size(); ++i)
+    ::sigaction(kRestoreSignals[i], &act, &g_saved.old_actions[i]);
+  struct sigaction winch{};
+  winch.sa_handler = on_winch;
+  sigemptyset(&winch.sa_mask);
+  ::sigaction(SIGWINCH, &winch, &g_saved.old_winch);
+  if (!g_saved.atexit_done) {
+    std::atexit(restore_at_exit);
+    g_saved.atexit_done = true;
+  }
+
+  if (g_saved.have_termios) {
+    termios raw = g_saved.modes;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    g_saved.active = 1;
+    if (::tcsetattr(in_fd, TCSANOW, &raw) != 0) {
+      error = std::string("cannot set the terminal's raw mode: ") + std::strerror(errno);
+      restore();
+      return false;
+    }
+  }
+  g_saved.active = 1;
+  g_saved.alternate = 1;
+  ::fcntl(write_fd_, F_SETFL, g_saved.out_flags & ~O_NONBLOCK);
+  write_all(write_fd_, kEnter, sizeof kEnter - 1);
+  if (own_write_fd_) ::fcntl(write_fd_, F_SETFL, g_saved.out_flags | O_NONBLOCK);
+  open_ = true;
+  return true;
+}
+
+void TtySession::leave_alternate_screen() {
+  if (!open_ || !g_saved.alternate) return;
+  ::fcntl(write_fd_, F_SETFL, g_saved.out_flags & ~O_NONBLOCK);
+  constexpr char kLeave[] = "\x1b[0m\x1b[?1049l";
+  write_all(write_fd_, kLeave, sizeof kLeave - 1);
+  g_saved.alternate = 0;
+}
+
+void TtySession::restore() {
+  if (!open_ && !g_saved.active) return;
+  restore_now();
+  if (open_) {
+    for (std::size_t i = 0; i < kRestoreSignals.size(); ++i)
+      ::sigaction(kRestoreSignals[i], &g_saved.old_actions[i], nullptr);
+    ::sigaction(SIGWINCH, &g_saved.old_winch, nullptr);
+  }
+  if (own_write_fd_) ::close(write_fd_);
+  own_write_fd_ = false;
+  write_fd_ = -1;
+  open_ = false;
+}
+
+TermSize TtySession::size() const {
+  TermSize s;
+  winsize ws{};
+  if (::ioctl(write_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    s.cols = ws.ws_col;
+    s.rows = ws.ws_row;
+    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+      s.cell_px_w = ws.ws_xpixel / ws.ws_col;
+      s.cell_px_h = ws.ws_ypixel / ws.ws_row;
+    }
+  }
+  return s;
+}
+
+bool TtySession::take_resized() {
+  if (!g_saved.resized) return false;
+  g_saved.resized = 0;
+  return true;
+}
+
+}  // namespace pc::host

@@ -1,0 +1,77 @@
+#include "platform/host/window/audio_output.h"
+
+#include <algorithm>
+
+namespace pc::host {
+namespace {
+
+// Past this much queued sound the host has run ahead of the card (its clock
+// drifts against ours): the queue is dropped and primed again.
+constexpr Uint32 kMaxQueuedFrames = AudioOutput::kCushionFrames + 48 * 60;
+
+}  // namespace
+
+AudioOutput::AudioOutput(double speed) : synth_(speed) {}
+
+AudioOutput::~AudioOutput() { close(); }
+
+bool AudioOutput::open() {
+  if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec want{};
+  want.freq = SpeakerSynth::kSampleRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = kDeviceFrames;
+  SDL_AudioSpec have{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts if it must
+  if (device_ == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  prime();
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void AudioOutput::prime() {
+  const std::vector<float> silence(kCushionFrames, 0.0f);
+  SDL_QueueAudio(device_, silence.data(), static_cast<Uint32>(silence.size() * sizeof(float)));
+}
+
+void AudioOutput::fill_until(const std::vector<ToneChange>& history, Micros to_us) {
+  if (device_ == 0) return;
+  const std::uint64_t end = synth_.samples_until(to_us);
+  if (end <= synth_.samples_rendered()) return;
+  const Uint32 queued = SDL_GetQueuedAudioSize(device_) / sizeof(float);
+  if (queued == 0) {
+    prime();  // the card ran dry: put the cushion back
+  } else if (queued > kMaxQueuedFrames) {
+    SDL_ClearQueuedAudio(device_);
+    prime();
+  }
+  buffer_.resize(end - synth_.samples_rendered());
+  synth_.render(history, buffer_.data(), buffer_.size());
+  SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(buffer_.size() * sizeof(float)));
+}
+
+void AudioOutput::skip_until(const std::vector<ToneChange>& history, Micros to_us) {
+  if (device_ == 0) return;
+  SDL_ClearQueuedAudio(device_);
+  // The synthesizer keeps its phase and ramps by rendering; render the
+  // skipped stretch in pieces and drop it.
+  const std::uint64_t end = synth_.samples_until(to_us);
+  while (synth_.samples_rendered() < end) {
+    buffer_.resize(std::min<std::uint64_t>(end - synth_.samples_rendered(), 48000));
+    synth_.render(history, buffer_.data(), buffer_.size());
+  }
+  prime();
+}
+
+void AudioOutput::close() {
+  if (device_ == 0) return;
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace pc::host

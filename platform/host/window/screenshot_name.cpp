@@ -1,0 +1,43 @@
+#include "platform/host/window/screenshot_name.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace pc::host {
+namespace {
+
+// The number of "<program>-NNNN.png", or 0 for any other name.
+unsigned long number_of(const std::string& name, std::string_view program) {
+  const std::string prefix = std::string(program) + "-";
+  constexpr std::string_view kSuffix = ".png";
+  if (name.size() <= prefix.size() + kSuffix.size()) return 0;
+  if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+  if (name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) return 0;
+  const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - kSuffix.size());
+  unsigned long n = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9' || n > 100000000) return 0;
+    n = n * 10 + static_cast<unsigned long>(c - '0');
+  }
+  return n;
+}
+
+}  // namespace
+
+std::string next_screenshot_name(const std::string& folder, std::string_view program) {
+  namespace fs = std::filesystem;
+  unsigned long highest = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const unsigned long n = number_of(it->path().filename().string(), program);
+    if (n > highest) highest = n;
+  }
+  char number[24];
+  std::snprintf(number, sizeof number, "%04lu", highest + 1);
+  const std::string name = std::string(program) + "-" + number + ".png";
+  return folder.empty() ? name : (fs::path(folder) / name).string();
+}
+
+}  // namespace pc::host

@@ -1,0 +1,151 @@
+// The Machine: emulated time, the status port, the keyboard buffer and the
+// one current Machine that the programs' free functions reach.
+//
+// Time moves only in wait_until(). Each stretch of time up to the next refresh
+// start or host event is handed to the host (which may sleep); at every refresh
+// start the CRTC start address is latched (the one place where that happens)
+// before the host is told, so a host's frame shows what the display shows.
+#include "platform/machine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/bios.h"
+#include "platform/dos.h"
+
+namespace pc {
+namespace {
+
+Machine* g_current = nullptr;
+
+// Input Status 1: bit 3 vertical retrace; bit 0 display disabled, which the
+// vertical retrace implies (the horizontal blanking is not modelled).
+std::uint8_t input_status_1(Micros t) { return in_vertical_retrace(t) ? 0x09 : 0x00; }
+
+}  // namespace
+
+Machine::Machine() { bios_program_mode(*this, 0x03); }
+
+void Machine::power_on(std::string_view command) {
+  bios_program_mode(*this, 0x03);
+  // The prompt and the command as DOS echoed them, then the line end of Enter.
+  for (const char c : kDosPrompt) bios_teletype(*this, static_cast<std::uint8_t>(c), 0x07, false);
+  for (const char c : command) bios_teletype(*this, static_cast<std::uint8_t>(c), 0x07, false);
+  bios_teletype(*this, '\r', 0x07, false);
+  bios_teletype(*this, '\n', 0x07, false);
+  vga.latch_start_address();  // the display has shown this screen since power-on
+}
+
+void Machine::wait_until(Micros t_us) {
+  while (now_us() < t_us) {
+    const Micros now = now_us();
+    const Micros refresh_next = refresh_start_us(refresh_at(now) + 1);
+    Micros next = std::min(t_us, refresh_next);
+    if (host) {
+      const Micros event = host->next_event_us(*this, now);
+      if (event > now) next = std::min(next, event);
+      host->pass_time(*this, next);
+    }
+    clock_.set_us(next);
+    if (next == refresh_next) {
+      vga.latch_start_address();
+      if (host) host->on_refresh(*this);
+    }
+    if (host) host->on_time(*this);
+  }
+}
+
+std::uint8_t Machine::in(std::uint16_t port) {
+  switch (port) {
+    case 0x3DA: {
+      // A program polling the bit sees the same values it would see on the
+      // card; only the reads that would repeat the last value are skipped by
+      // moving time to the next change of the bit.
+      std::uint8_t value = input_status_1(now_us());
+      if (value == last_status_) {
+        wait_until(next_retrace_change_us(now_us()));
+        value = input_status_1(now_us());
+      }
+      last_status_ = value;
+      return value;
+    }
+    case 0x40:
+    case 0x41:
+    case 0x42:
+    case 0x43:
+    case 0x61:
+      return speaker.read_port(port);
+    default:
+      return vga.in(port);
+  }
+}
+
+void Machine::out(std::uint16_t port, std::uint8_t value) {
+  switch (port) {
+    case 0x40:
+    case 0x41:
+    case 0x42:
+    case 0x43:
+    case 0x61:
+      speaker.write_port(port, value, now_us());
+      break;
+    default:
+      vga.out(port, value);
+      break;
+  }
+}
+
+bool Machine::type_key(KeyPress key) {
+  if (!keyboard.push(key)) return false;
+  record("key-typed", {{"ch", key.ch}, {"scan", key.scan}});
+  return true;
+}
+
+KeyPress Machine::wait_key() {
+  while (keyboard.empty()) {
+    if (!host) throw RunStopped{3, "no keys"};
+    host->want_key(*this);
+  }
+  const KeyPress key = *keyboard.pop();
+  record("key-read", {{"ch", key.ch}, {"scan", key.scan}});
+  return key;
+}
+
+bool Machine::poll_key(KeyPress& key) {
+  if (keyboard.empty() && host) host->poll_key(*this);
+  const auto taken = keyboard.pop();
+  if (!taken) return false;
+  key = *taken;
+  record("key-read", {{"ch", key.ch}, {"scan", key.scan}});
+  return true;
+}
+
+void Machine::ctrl_break() {
+  // The BIOS's Ctrl-Break: the buffer is flushed and a 0000h key stored, then
+  // INT 1Bh runs, whose handler (the console's) sets the flag.
+  keyboard.clear();
+  keyboard.push({0, 0});
+  break_pending_ = true;
+}
+
+void Machine::exit(int code) { throw ProgramEnd{code}; }
+
+void Machine::record(std::string_view ev, std::initializer_list<TraceField> fields) {
+  if (trace) trace->record(now_us(), ev, fields);
+}
+
+Machine& machine() {
+  if (!g_current) {
+    std::fputs("platform: no current Machine (a MachineScope is missing)\n", stderr);
+    std::abort();
+  }
+  return *g_current;
+}
+
+bool has_machine() { return g_current != nullptr; }
+
+MachineScope::MachineScope(Machine& m) : previous_(g_current) { g_current = &m; }
+MachineScope::~MachineScope() { g_current = previous_; }
+
+}  // namespace pc

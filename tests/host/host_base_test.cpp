@@ -1,0 +1,254 @@
+// The scripted keys on emulated time, the shots at a time and at the end, and
+// the trace, with a Machine and a small program loop standing in for a program.
+#include "platform/host/host_base.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/host/headless_host.h"
+#include "platform/keys.h"
+
+namespace pc::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr Micros kMs = 1000;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class HostBaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("host_base_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Powers the machine on with a headless host over `options`.
+  void start(const std::string& keys, LaunchOptions options = {}) {
+    std::string error;
+    ASSERT_TRUE(parse_key_script(keys, options.keys, error)) << error;
+    host_ = std::make_unique<HeadlessHost>(options);
+    machine_.host = host_.get();
+    machine_.power_on("test");
+    host_->start(machine_);
+  }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  void put_text(std::uint16_t cell, std::string_view s, std::uint8_t attr = 0x07) {
+    for (const char c : s) {
+      machine_.vga.text[2 * cell] = static_cast<std::uint8_t>(c);
+      machine_.vga.text[2 * cell + 1] = attr;
+      ++cell;
+    }
+  }
+
+  fs::path dir_;
+  Machine machine_;
+  std::unique_ptr<HostBase> host_;
+};
+
+TEST_F(HostBaseTest, DelayedKeysArriveAtTheirTimesWhileTheProgramIsBusy) {
+  start("+100 a +50 b");
+  machine_.delay_us(99 * kMs);
+  EXPECT_TRUE(machine_.keyboard.empty());
+  machine_.delay_us(2 * kMs);
+  EXPECT_EQ(machine_.keyboard.size(), 1u);
+  machine_.delay_us(48 * kMs);  // 149 ms
+  EXPECT_EQ(machine_.keyboard.size(), 1u);
+  machine_.delay_us(1 * kMs);  // 150 ms: 'b' is 50 ms after 'a'
+  EXPECT_EQ(machine_.keyboard.size(), 2u);
+  EXPECT_EQ(machine_.wait_key().ch, 'a');
+  EXPECT_EQ(machine_.wait_key().ch, 'b');
+  EXPECT_TRUE(host_->script_used_up());
+}
+
+TEST_F(HostBaseTest, AWaitingProgramIsWokenAtTheKeysTime) {
+  start("+250 x");
+  EXPECT_EQ(machine_.wait_key().ch, 'x');
+  EXPECT_EQ(machine_.now_us(), 250 * kMs);
+}
+
+TEST_F(HostBaseTest, KeysWithoutDelayArriveWhenTheProgramLooks) {
+  start("a b c");
+  machine_.delay_us(1000 * kMs);
+  EXPECT_TRUE(machine_.keyboard.empty());
+  EXPECT_EQ(machine_.wait_key().ch, 'a');
+  EXPECT_EQ(machine_.now_us(), 1000 * kMs);
+  KeyPress key;
+  ASSERT_TRUE(machine_.poll_key(key));
+  EXPECT_EQ(key.ch, 'b');
+  // A key typed by other means is waiting: the script holds 'c' back.
+  machine_.type_key({'z', 0x2C});
+  ASSERT_TRUE(machine_.poll_key(key));
+  EXPECT_EQ(key.ch, 'z');
+  ASSERT_TRUE(machine_.poll_key(key));
+  EXPECT_EQ(key.ch, 'c');
+  EXPECT_FALSE(machine_.poll_key(key));
+}
+
+TEST_F(HostBaseTest, ADelayCountsFromAKeyThatArrivedWhenLookedFor) {
+  start("a +100 b");
+  machine_.delay_us(40 * kMs);
+  EXPECT_EQ(machine_.wait_key().ch, 'a');  // arrives at 40 ms
+  KeyPress key;
+  EXPECT_FALSE(machine_.poll_key(key));  // 'b' is due at 140 ms, not before
+  EXPECT_EQ(machine_.wait_key().ch, 'b');
+  EXPECT_EQ(machine_.now_us(), 140 * kMs);
+}
+
+TEST_F(HostBaseTest, PollingDoesNotTypeADelayedKeyEarly) {
+  start("+30 a");
+  KeyPress key;
+  while (!machine_.poll_key(key)) machine_.delay_us(7 * kMs);
+  EXPECT_EQ(key.ch, 'a');
+  EXPECT_EQ(machine_.now_us(), 35 * kMs);  // the first poll after 30 ms
+}
+
+TEST_F(HostBaseTest, CtrlBreakIsPressedAtItsTime) {
+  start("+20 ctrl-break");
+  machine_.delay_us(19 * kMs);
+  EXPECT_FALSE(machine_.break_pending());
+  machine_.delay_us(1 * kMs);
+  EXPECT_TRUE(machine_.break_pending());
+}
+
+TEST_F(HostBaseTest, DelayedKeysTypedIntoAFullBufferAreDropped) {
+  std::string keys;
+  for (int i = 0; i < 17; ++i) keys += "+1 " + std::string(1, static_cast<char>('a' + i)) + " ";
+  start(keys);
+  machine_.delay_us(100 * kMs);
+  EXPECT_EQ(machine_.keyboard.size(), Keyboard::kCapacity);
+  for (std::size_t i = 0; i < Keyboard::kCapacity; ++i) EXPECT_EQ(machine_.wait_key().ch, 'a' + i);
+  EXPECT_TRUE(host_->script_used_up());
+}
+
+TEST_F(HostBaseTest, AWaitWithTheScriptUsedUpStopsTheRunWithStatus3) {
+  start("a");
+  EXPECT_EQ(machine_.wait_key().ch, 'a');
+  KeyPress key;
+  EXPECT_FALSE(machine_.poll_key(key));  // polling is fine: the program goes on
+  machine_.delay_us(5 * kMs);
+  try {
+    machine_.wait_key();
+    FAIL() << "the run went on";
+  } catch (const RunStopped& stop) {
+    EXPECT_EQ(stop.code, 3);
+    EXPECT_NE(stop.why.find("used up"), std::string::npos) << stop.why;
+    EXPECT_EQ(stop.why.find('\n'), std::string::npos);
+  }
+}
+
+TEST_F(HostBaseTest, ATimedShotShowsTheScreenAtThatMoment) {
+  LaunchOptions options;
+  options.shots.push_back({100 * kMs, path("at100.txt")});
+  options.shots.push_back({0, path("at0.cells")});
+  start("", options);
+  put_text(0, "before");
+  machine_.delay_us(50 * kMs);
+  put_text(0, "during");
+  machine_.delay_us(100 * kMs);
+  put_text(0, "after!");
+  EXPECT_TRUE(host_->finish(machine_, 0));
+  const std::string text = read_file(path("at100.txt"));
+  EXPECT_EQ(text.substr(0, 6), "during");
+  // At 0 ms: the DOS prompt with the command, as power-on left it.
+  const std::string cells = read_file(path("at0.cells"));
+  ASSERT_EQ(cells.size(), 4000u);
+  EXPECT_EQ(cells.substr(0, 2), std::string("C\x07", 2));
+}
+
+TEST_F(HostBaseTest, EndShotsAreWrittenAtFinish) {
+  LaunchOptions options;
+  options.shots.push_back({std::nullopt, path("end.txt")});
+  options.shots.push_back({std::nullopt, path("end.cells")});
+  start("", options);
+  for (int i = 0; i < 4000; i += 2) {
+    machine_.vga.text[i] = 0;
+    machine_.vga.text[i + 1] = 0x1E;
+  }
+  put_text(0, "Hi", 0x4F);
+  machine_.vga.text[2 * 80] = 0xC4;              // row 2: box drawing
+  machine_.vga.text[2 * (24 * 80 + 79)] = 0x01;  // last cell: a smiley
+  ASSERT_TRUE(host_->finish(machine_, 0));
+
+  const std::string text = read_file(path("end.txt"));
+  std::string expected =
+      "Hi" + std::string(78, ' ') + "\n" + "\u2500" + std::string(79, ' ') + "\n";
+  for (int row = 2; row < 24; ++row) expected += std::string(80, ' ') + "\n";
+  expected += std::string(79, ' ') + "\u263A\n";
+  EXPECT_EQ(text, expected);
+
+  const std::string cells = read_file(path("end.cells"));
+  ASSERT_EQ(cells.size(), 4000u);
+  EXPECT_EQ(cells.substr(0, 4), std::string("H\x4Fi\x4F", 4));
+  EXPECT_EQ(static_cast<std::uint8_t>(cells[5]), 0x1E);
+}
+
+TEST_F(HostBaseTest, AShotLaterThanTheRunIsReportedNotSilentlyMissing) {
+  LaunchOptions options;
+  options.shots.push_back({5000 * kMs, path("late.txt")});
+  start("", options);
+  machine_.delay_us(10 * kMs);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(host_->finish(machine_, 0));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("late.txt"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(path("late.txt")));
+}
+
+TEST_F(HostBaseTest, AStoppedRunStillTakesItsLaterShots) {
+  LaunchOptions options;
+  options.shots.push_back({500 * kMs, path("later.txt")});
+  start("", options);
+  put_text(0, "menu");
+  EXPECT_THROW(machine_.wait_key(), RunStopped);
+  EXPECT_TRUE(host_->finish(machine_, 3));
+  EXPECT_EQ(read_file(path("later.txt")).substr(0, 4), "menu");
+}
+
+TEST_F(HostBaseTest, TheTraceHasOneJsonObjectALineEndingInTheExit) {
+  LaunchOptions options;
+  options.trace_file = path("trace.jsonl");
+  start("+10 a b", options);
+  EXPECT_EQ(machine_.trace != nullptr, true);
+  machine_.wait_key();
+  machine_.delay_us(2500);
+  machine_.wait_key();
+  EXPECT_THROW(machine_.wait_key(), RunStopped);
+  ASSERT_TRUE(host_->finish(machine_, 3));
+  EXPECT_EQ(machine_.trace, nullptr);
+  EXPECT_EQ(read_file(path("trace.jsonl")),
+            "{\"t\": 10, \"ev\": \"key-typed\", \"ch\": 97, \"scan\": 30}\n"
+            "{\"t\": 10, \"ev\": \"key-read\", \"ch\": 97, \"scan\": 30}\n"
+            "{\"t\": 12.5, \"ev\": \"key-typed\", \"ch\": 98, \"scan\": 48}\n"
+            "{\"t\": 12.5, \"ev\": \"key-read\", \"ch\": 98, \"scan\": 48}\n"
+            "{\"t\": 12.5, \"ev\": \"exit\", \"code\": 3}\n");
+}
+
+TEST_F(HostBaseTest, AFileThatCannotBeWrittenFailsTheFinishButNotTheOthers) {
+  LaunchOptions options;
+  options.shots.push_back({std::nullopt, path("no/such/dir/end.txt")});
+  options.shots.push_back({std::nullopt, path("end.txt")});
+  options.audio_file = path("audio.wav");
+  start("", options);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(host_->finish(machine_, 0));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("no/such/dir/end.txt"), std::string::npos) << err;
+  EXPECT_TRUE(fs::exists(path("end.txt")));
+  EXPECT_TRUE(fs::exists(path("audio.wav")));
+}
+
+}  // namespace
+}  // namespace pc::host

@@ -1,0 +1,184 @@
+// The command line and the key script: what is accepted, what each word
+// becomes, and that every bad word is named in the message.
+#include "platform/host/options.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/keys.h"
+
+namespace pc::host {
+namespace {
+
+std::vector<ScriptKey> script(std::string_view text) {
+  std::vector<ScriptKey> keys;
+  std::string error;
+  EXPECT_TRUE(parse_key_script(text, keys, error)) << error;
+  return keys;
+}
+
+bool parse(std::vector<const char*> args, LaunchOptions& out, std::string& error) {
+  return parse_options(static_cast<int>(args.size()), args.data(), out, error);
+}
+
+TEST(KeyScript, KeyWordsBecomeBufferedKeys) {
+  const auto keys = script(
+      "enter esc up down left right home end pgup pgdn ins del space tab "
+      "backspace f1 f12 a Z 7 ~ *");
+  ASSERT_EQ(keys.size(), 22u);
+  EXPECT_EQ(keys[0].key, (KeyPress{13, scan::kEnter}));
+  EXPECT_EQ(keys[1].key, (KeyPress{27, scan::kEsc}));
+  EXPECT_EQ(keys[2].key, (KeyPress{0, scan::kUp}));
+  EXPECT_EQ(keys[15].key, (KeyPress{0, scan::kF1}));
+  EXPECT_EQ(keys[16].key, (KeyPress{0, scan::kF12}));
+  EXPECT_EQ(keys[17].key.ch, 'a');
+  EXPECT_EQ(keys[18].key.ch, 'Z');
+  EXPECT_EQ(keys[21].key.ch, '*');
+  for (const ScriptKey& k : keys) {
+    EXPECT_FALSE(k.delay_ms) << k.word;
+    EXPECT_FALSE(k.ctrl_break) << k.word;
+  }
+  EXPECT_EQ(keys[3].word, "down");
+}
+
+TEST(KeyScript, DelaysRepeatsAndCtrlBreak) {
+  const auto keys = script("  +46000 right\tenter +0 down*3 ctrl-break +250 esc*2 ");
+  ASSERT_EQ(keys.size(), 8u);
+  EXPECT_EQ(keys[0].delay_ms, 46000u);
+  EXPECT_EQ(keys[0].key, (KeyPress{0, scan::kRight}));
+  EXPECT_FALSE(keys[1].delay_ms);
+  // The delay belongs to the first key of a repeat.
+  EXPECT_EQ(keys[2].delay_ms, 0u);
+  EXPECT_FALSE(keys[3].delay_ms);
+  EXPECT_FALSE(keys[4].delay_ms);
+  EXPECT_EQ(keys[4].key, (KeyPress{0, scan::kDown}));
+  EXPECT_TRUE(keys[5].ctrl_break);
+  EXPECT_EQ(keys[6].delay_ms, 250u);
+  EXPECT_EQ(keys[6].key.ch, 27);
+  EXPECT_FALSE(keys[7].delay_ms);
+  // A lone "+" is the plus key; "**2" is two stars.
+  const auto plus = script("+ **2");
+  ASSERT_EQ(plus.size(), 3u);
+  EXPECT_EQ(plus[0].key.ch, '+');
+  EXPECT_EQ(plus[2].key.ch, '*');
+  EXPECT_TRUE(script("").empty());
+}
+
+TEST(KeyScript, BadWordsAreNamed) {
+  const struct {
+    const char* script;
+    const char* named;
+  } cases[] = {
+      {"enter entr", "'entr'"},
+      {"ab", "'ab'"},
+      {"f0", "'f0'"},
+      {"f13", "'f13'"},
+      {"ctrl-c", "'ctrl-c'"},
+      {"a*0", "'a*0'"},
+      {"a*10001", "'a*10001'"},
+      {"a*99999999999999999999", "'a*99999999999999999999'"},
+      {"a*", "'a*'"},
+      {"x*3y", "'x*3y'"},
+      {"+12x a", "'+12x'"},
+      {"+-5 a", "'+-5'"},
+      {"+99999999999 a", "'+99999999999'"},
+      {"+10 +20 a", "'+20'"},
+      {"a +10", "'+10'"},
+      {"\x01", "'\x01'"},
+  };
+  for (const auto& c : cases) {
+    std::vector<ScriptKey> keys;
+    std::string error;
+    EXPECT_FALSE(parse_key_script(c.script, keys, error)) << c.script;
+    EXPECT_NE(error.find(c.named), std::string::npos) << c.script << " -> " << error;
+    EXPECT_TRUE(keys.empty()) << c.script;
+  }
+}
+
+TEST(KeyScript, HugeScriptsAreRefusedWithoutBuildingThem) {
+  std::string text;
+  for (int i = 0; i < 11; ++i) text += "a*10000 ";
+  std::vector<ScriptKey> keys;
+  std::string error;
+  EXPECT_FALSE(parse_key_script(text, keys, error));
+  EXPECT_NE(error.find("too long"), std::string::npos) << error;
+}
+
+TEST(Options, EveryOptionIsRead) {
+  LaunchOptions o;
+  std::string error;
+  ASSERT_TRUE(parse({"--host=headless", "--keys=+5 a", "--keys=enter", "--shot=0:a.png",
+                     "--shot=end:b.txt", "--shot=1500:c.cells", "--audio=s.wav", "--trace=t.json",
+                     "--speed=2.5", "--fullscreen", "--colors=256", "--help", "--version"},
+                    o, error))
+      << error;
+  EXPECT_EQ(o.host, HostKind::kHeadless);
+  ASSERT_EQ(o.keys.size(), 2u);  // --keys given twice: both scripts, in order
+  EXPECT_EQ(o.keys[1].key.ch, 13);
+  ASSERT_EQ(o.shots.size(), 3u);
+  EXPECT_EQ(o.shots[0].at_us, 0u);
+  EXPECT_FALSE(o.shots[1].at_us);
+  EXPECT_EQ(o.shots[1].file, "b.txt");
+  EXPECT_EQ(o.shots[2].at_us, 1500000u);
+  EXPECT_EQ(o.audio_file, "s.wav");
+  EXPECT_EQ(o.trace_file, "t.json");
+  EXPECT_DOUBLE_EQ(o.speed, 2.5);
+  EXPECT_TRUE(o.fullscreen);
+  EXPECT_EQ(o.colours, TerminalColours::k256);
+  EXPECT_TRUE(o.help);
+  EXPECT_TRUE(o.version);
+
+  LaunchOptions d;
+  ASSERT_TRUE(parse({}, d, error));
+  EXPECT_EQ(d.host, HostKind::kDefault);
+  EXPECT_DOUBLE_EQ(d.speed, 1.0);
+  EXPECT_EQ(d.colours, TerminalColours::kAuto);
+}
+
+TEST(Options, BadOptionsAreNamed) {
+  const struct {
+    const char* arg;
+    const char* named;
+  } cases[] = {
+      {"--hots=window", "'--hots=window'"},
+      {"--host=x11", "'x11'"},
+      {"--host", "--host"},
+      {"--keys=enter entr", "'entr'"},
+      {"--keys", "--keys"},
+      {"--shot=a.png", "'a.png'"},
+      {"--shot=-5:a.png", "'-5'"},
+      {"--shot=1.5:a.png", "'1.5'"},
+      {"--shot=soon:a.png", "'soon'"},
+      {"--shot=99999999999:a.png", "'99999999999'"},
+      {"--shot=end:a.jpg", "'a.jpg'"},
+      {"--shot=end:", "''"},
+      {"--speed=0", "'0'"},
+      {"--speed=-1", "'-1'"},
+      {"--speed=fast", "'fast'"},
+      {"--speed=2x", "'2x'"},
+      {"--speed=inf", "'inf'"},
+      {"--speed=nan", "'nan'"},
+      {"--speed=", "--speed"},
+      {"--colors=mono", "'mono'"},
+      {"--fullscreen=yes", "'--fullscreen=yes'"},
+      {"--audio=", "--audio"},
+      {"-x", "'-x'"},
+      {"newsletter", "'newsletter'"},
+  };
+  for (const auto& c : cases) {
+    LaunchOptions o;
+    std::string error;
+    EXPECT_FALSE(parse({c.arg}, o, error)) << c.arg;
+    EXPECT_NE(error.find(c.named), std::string::npos) << c.arg << " -> " << error;
+  }
+}
+
+TEST(Options, UsageNamesTheProgramAndEveryOption) {
+  const std::string text = usage_text("wave");
+  EXPECT_EQ(text.rfind("Usage: wave [OPTIONS]", 0), 0u);
+  for (const char* option : {"--host=", "--keys=", "--shot=", "--audio=", "--trace=", "--speed=",
+                             "--fullscreen", "--colors=", "--help", "--version", "ctrl-break"})
+    EXPECT_NE(text.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+}  // namespace pc::host

@@ -1,0 +1,75 @@
+// A Machine for in-process tests of infoview's units: powered on as DOS starts
+// the program, with a host that types queued keys when the program waits for
+// one (and stops the run when none is left) and calls a probe at chosen
+// emulated times.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+
+namespace infoview::test {
+
+class ProbeHost : public pc::Host {
+ public:
+  std::deque<pc::KeyPress> keys;
+  std::vector<pc::Micros> probe_at_us;  // ascending
+  std::function<void(pc::Machine&)> probe;
+
+  void pass_time(pc::Machine&, pc::Micros) override {}
+  pc::Micros next_event_us(const pc::Machine&, pc::Micros now_us) override {
+    while (next_ < probe_at_us.size() && probe_at_us[next_] < now_us) ++next_;
+    return next_ < probe_at_us.size() ? probe_at_us[next_] : pc::kNever;
+  }
+  void on_time(pc::Machine& m) override {
+    while (next_ < probe_at_us.size() && probe_at_us[next_] <= m.now_us()) {
+      if (probe) probe(m);
+      ++next_;
+    }
+  }
+  void on_refresh(pc::Machine&) override {}
+  void want_key(pc::Machine& m) override {
+    if (keys.empty()) throw pc::RunStopped{3, "no key left"};
+    m.type_key(keys.front());
+    keys.pop_front();
+  }
+  void poll_key(pc::Machine&) override {}
+
+ private:
+  std::size_t next_ = 0;
+};
+
+struct TestMachine {
+  pc::Machine m;
+  ProbeHost host;
+  pc::MachineScope scope{m};
+
+  TestMachine() {
+    m.power_on("infoview");
+    m.host = &host;
+    pc::ConsoleInit();
+  }
+
+  std::uint8_t ch(int column, int row) const { return m.vga.text[Offset(column, row)]; }
+  std::uint8_t attr(int column, int row) const { return m.vga.text[Offset(column, row) + 1]; }
+  double now_ms() const { return static_cast<double>(m.now_us()) / 1000.0; }
+
+  static std::size_t Offset(int column, int row) {
+    return static_cast<std::size_t>(2 * (80 * (row - 1) + (column - 1)));
+  }
+};
+
+inline pc::KeyPress Key(std::uint8_t ch, std::uint8_t scan) { return {ch, scan}; }
+inline const pc::KeyPress kEnterKey{13, 0x1C};
+inline const pc::KeyPress kEscKey{27, 0x01};
+inline const pc::KeyPress kLeftKey{0, 0x4B};
+inline const pc::KeyPress kRightKey{0, 0x4D};
+inline const pc::KeyPress kUpKey{0, 0x48};
+inline const pc::KeyPress kDownKey{0, 0x50};
+
+}  // namespace infoview::test

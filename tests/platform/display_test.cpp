@@ -1,0 +1,159 @@
+// Scan-out: glyphs, the ninth column, colours through the DAC, blink, the
+// cursor and the 256-colour addressing.
+#include <gtest/gtest.h>
+
+#include "platform/display.h"
+#include "platform/pc.h"
+#include "tests/platform/platform_fixture.h"
+
+namespace pc {
+namespace {
+
+class DisplayTest : public test::PoweredOn {
+ protected:
+  void put_cell(int row, int col, std::uint8_t ch, std::uint8_t attr) {
+    m.vga.text[2 * (row * 80 + col)] = ch;
+    m.vga.text[2 * (row * 80 + col) + 1] = attr;
+  }
+  std::uint32_t text_pixel(int row, int col, int x, int y, std::uint64_t refresh = 1) {
+    scan_out(m.vga, refresh, picture);
+    EXPECT_EQ(picture.width, kTextWidth);
+    return picture.pixels[(row * 16 + y) * kTextWidth + col * 9 + x];
+  }
+  std::uint32_t graphics_pixel(int x, int y) {
+    scan_out(m.vga, 0, picture);
+    EXPECT_EQ(picture.width, kGraphicsWidth);
+    EXPECT_EQ(picture.height, kGraphicsHeight);
+    return picture.pixels[y * kGraphicsWidth + x];
+  }
+
+  Picture picture;
+  static constexpr std::uint32_t kGrey = 0xAAAAAA, kWhite = 0xFFFFFF, kBlack = 0, kBlue = 0x0000AA;
+};
+
+TEST_F(DisplayTest, FontIsCodePage437) {
+  // Shades B0h-B2h get denser, DBh is a full block, C4h a horizontal line.
+  const auto ink = [](int code) {
+    int n = 0;
+    for (int r = 0; r < 16; ++r) n += __builtin_popcount(kRomFont8x16[code * 16 + r]);
+    return n;
+  };
+  EXPECT_LT(ink(0xB0), ink(0xB1));
+  EXPECT_LT(ink(0xB1), ink(0xB2));
+  EXPECT_EQ(ink(0xDB), 128);
+  EXPECT_EQ(ink(0x00), 0);
+  EXPECT_EQ(ink(0x20), 0);
+  int full_rows = 0;
+  for (int r = 0; r < 16; ++r) full_rows += kRomFont8x16[0xC4 * 16 + r] == 0xFF;
+  EXPECT_EQ(full_rows, 1);
+  EXPECT_EQ(ink(0xC4), 8);
+}
+
+TEST_F(DisplayTest, GlyphPixelsShowInForegroundAndBackground) {
+  put_cell(3, 7, 'A', 0x1F);
+  const std::uint8_t* glyph = &kRomFont8x16['A' * 16];
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool on = (glyph[y] >> (7 - x)) & 1;
+      ASSERT_EQ(text_pixel(3, 7, x, y), on ? kWhite : kBlue) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(DisplayTest, NinthColumnRepeatsTheEighthOnlyForC0ToDF) {
+  const struct {
+    std::uint8_t ch;
+    std::uint32_t ninth;
+  } cases[] = {{0xC4, kGrey}, {0xDB, kGrey},  {0xDF, kGrey},
+               {0xC0, kGrey}, {0xB1, kBlack}, {0xB2, kBlack}};
+  for (const auto& c : cases) {
+    put_cell(0, 0, c.ch, 0x07);
+    int y = 0;
+    while (y < 16 && !(kRomFont8x16[c.ch * 16 + y] & 1)) ++y;
+    if (y == 16) {  // no ink in the eighth column: the ninth is blank anyway
+      EXPECT_EQ(text_pixel(0, 0, 8, 8), kBlack) << int{c.ch};
+      continue;
+    }
+    EXPECT_EQ(text_pixel(0, 0, 8, y), c.ninth) << int{c.ch};
+  }
+}
+
+TEST_F(DisplayTest, ColoursGoThroughTheAttributePaletteAndTheDac) {
+  put_cell(0, 0, 0xDB, 0x06);  // brown: attribute palette 6 -> DAC 14h
+  EXPECT_EQ(text_pixel(0, 0, 0, 0), 0xAA5500u);
+  outp(0x3C8, 0x14);
+  outp(0x3C9, 63);
+  outp(0x3C9, 32);
+  outp(0x3C9, 1);
+  EXPECT_EQ(text_pixel(0, 0, 0, 0), 0xFF8204u);  // 6-bit v -> (v << 2) | (v >> 4)
+  EXPECT_EQ(text_colour_rgb(m.vga, 6), 0xFF8204u);
+  EXPECT_EQ(dac_rgb(m.vga, 0x3F), kWhite);
+}
+
+TEST_F(DisplayTest, BlinkingCellsShowTheirForegroundHalfTheTime) {
+  put_cell(0, 0, 0xDB, 0x8F);
+  put_cell(0, 1, 0xDB, 0x0F);
+  EXPECT_EQ(text_pixel(0, 0, 0, 0, 0), kWhite);
+  EXPECT_EQ(text_pixel(0, 0, 0, 0, 31), kWhite);
+  EXPECT_EQ(text_pixel(0, 0, 0, 0, 32), kBlack);
+  EXPECT_EQ(text_pixel(0, 1, 0, 0, 32), kWhite);
+  EXPECT_EQ(text_pixel(0, 0, 0, 0, 64), kWhite);
+}
+
+TEST_F(DisplayTest, CursorBlinksOnItsLinesAndHidesWhenDisabled) {
+  // After power-on the cursor is on row 2, column 1, lines 0Dh-0Eh.
+  EXPECT_EQ(text_pixel(1, 0, 3, 13, 0), kGrey);
+  EXPECT_EQ(text_pixel(1, 0, 3, 14, 0), kGrey);
+  EXPECT_EQ(text_pixel(1, 0, 3, 12, 0), kBlack);
+  EXPECT_EQ(text_pixel(1, 0, 3, 15, 0), kBlack);
+  EXPECT_EQ(text_pixel(1, 0, 3, 13, 16), kBlack);
+  EXPECT_EQ(text_pixel(1, 0, 3, 13, 32), kGrey);
+  int10_set_cursor_shape(0xFF, 0xFF);
+  EXPECT_EQ(text_pixel(1, 0, 3, 13, 0), kBlack);
+  int10_set_cursor_shape(0x06, 0x07);
+  m.vga.crtc.regs[0x0A] = 0x0F;  // start below end: no cursor
+  EXPECT_EQ(text_pixel(1, 0, 3, 14, 0), kBlack);
+}
+
+TEST_F(DisplayTest, TextPageComesFromTheLatchedStartAddress) {
+  put_cell(1, 0, 'Q', 0x07);
+  outpw(0x3D4, 0x500D);  // start at the second row (80 cells)
+  EXPECT_EQ(visible_text_page(m.vga)[0].ch, 'C');
+  m.vga.latch_start_address();
+  EXPECT_EQ(visible_text_page(m.vga)[0].ch, 'Q');
+  pokeb(kTextSegment, 4000 + 160, 'W');  // past the page that shows
+  EXPECT_EQ(visible_text_page(m.vga)[1920].ch, ' ');
+}
+
+TEST_F(DisplayTest, ModeThirteenPixelsLieAtTheirChainedAddress) {
+  int10_set_mode(0x13);
+  pokeb(kPlanarSegment, 320 * 5 + 7, 9);
+  pokeb(kPlanarSegment, 320 * 199 + 319, 15);
+  EXPECT_EQ(graphics_pixel(7, 5), 0x5555FFu);
+  EXPECT_EQ(graphics_pixel(319, 199), kWhite);
+  EXPECT_EQ(graphics_pixel(6, 5), kBlack);
+}
+
+TEST_F(DisplayTest, UnchainedPixelsUseBytePitchTwiceOffsetFromTheLatchedStart) {
+  int10_set_mode(0x13);
+  outpw(0x3C4, 0x0604);
+  outp(0x3D4, 0x11);
+  outp(0x3D5, inp(0x3D5) & 0x7F);
+  outpw(0x3D4, 0x0014);
+  outpw(0x3D4, 0xE317);
+  outpw(0x3D4, 0x2813);                           // 80 bytes a line
+  outpw(0x3C4, 0x0402);                           // plane 2
+  pokeb(kPlanarSegment, 16000 + 80 * 10 + 3, 4);  // page 16000: pixel (14, 10)
+  pokeb(kPlanarSegment, 80 * 10 + 3, 1);          // page 0: pixel (14, 10)
+  EXPECT_EQ(graphics_pixel(14, 10), 0x0000AAu);
+  outpw(0x3D4, 0x3E0C);
+  outpw(0x3D4, 0x800D);
+  EXPECT_EQ(graphics_pixel(14, 10), 0x0000AAu);  // not latched yet
+  m.wait_until(refresh_start_us(m.refresh() + 1));
+  EXPECT_EQ(graphics_pixel(14, 10), 0xAA0000u);
+  EXPECT_EQ(graphics_pixel(13, 10), kBlack);
+  EXPECT_EQ(graphics_pixel(14, 11), kBlack);
+}
+
+}  // namespace
+}  // namespace pc

@@ -1,0 +1,31 @@
+// A powered-on Machine made current for one test, with helpers to read the
+// text screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/machine.h"
+
+namespace pc::test {
+
+class PoweredOn : public ::testing::Test {
+ protected:
+  PoweredOn() { m.power_on("infoview"); }
+
+  // The characters of screen row `row` (from 0), `length` of them from `col`.
+  std::string row_text(int row, int col = 0, int length = 80) const {
+    std::string s;
+    for (int x = col; x < col + length; ++x) s += static_cast<char>(m.vga.text[2 * (row * 80 + x)]);
+    return s;
+  }
+  std::uint8_t attr_at(int row, int col) const { return m.vga.text[2 * (row * 80 + col) + 1]; }
+  std::uint8_t char_at(int row, int col) const { return m.vga.text[2 * (row * 80 + col)]; }
+  int hardware_cursor() const { return m.vga.crtc.cursor_location(); }
+
+  Machine m;
+  MachineScope scope{m};
+};
+
+}  // namespace pc::test

@@ -1,0 +1,226 @@
+#include "tools/crunch/art_source.h"
+
+#include <array>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace crunch {
+
+namespace {
+
+struct Glyph {
+  char32_t unicode;
+  std::uint8_t code;
+};
+
+constexpr std::array<Glyph, 9> kBlockGlyphs = {{
+    {U'░', 0xB0},
+    {U'▒', 0xB1},
+    {U'▓', 0xB2},
+    {U'█', 0xDB},
+    {U'▄', 0xDC},
+    {U'▌', 0xDD},
+    {U'▐', 0xDE},
+    {U'▀', 0xDF},
+    {U'■', 0xFE},
+}};
+
+// Decodes one UTF-8 sequence at text[i]; false on a malformed one.
+bool next_utf8(std::string_view text, std::size_t& i, char32_t& out) {
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  int extra = 0;
+  if (b0 < 0x80) {
+    out = b0;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    out = b0 & 0x1F;
+    extra = 1;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    out = b0 & 0x0F;
+    extra = 2;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    out = b0 & 0x07;
+    extra = 3;
+  } else {
+    return false;
+  }
+  ++i;
+  for (int k = 0; k < extra; ++k, ++i) {
+    if (i >= text.size()) return false;
+    const auto b = static_cast<unsigned char>(text[i]);
+    if ((b & 0xC0) != 0x80) return false;
+    out = (out << 6) | (b & 0x3F);
+  }
+  return true;
+}
+
+bool parse_int(std::string_view word, int low, int high, int& out) {
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+  return ec == std::errc() && end == word.data() + word.size() && out >= low && out <= high;
+}
+
+std::vector<std::string_view> split_words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i >= line.size() || line[i] == '#') break;
+    std::size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+    words.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return words;
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+int glyph_code(char32_t c) {
+  if (c >= 32 && c <= 126) return static_cast<int>(c);
+  for (const Glyph& g : kBlockGlyphs) {
+    if (g.unicode == c) return g.code;
+  }
+  return -1;
+}
+
+char32_t code_glyph(std::uint8_t code) {
+  if (code >= 32 && code <= 126) return code;
+  for (const Glyph& g : kBlockGlyphs) {
+    if (g.code == code) return g.unicode;
+  }
+  return U'?';
+}
+
+bool parse_art(std::string_view text, ArtSource& out, std::string& error) {
+  out = ArtSource{};
+  // Colour keys: 0-9 and a-f are a foreground on black; others are declared.
+  std::array<int, 128> keys{};
+  keys.fill(-1);
+  for (int v = 0; v < 16; ++v) keys[static_cast<std::size_t>("0123456789abcdef"[v])] = v;
+
+  bool in_picture = false;
+  bool have_start = false;
+  bool row_has_colours = false;
+  std::uint8_t attr = 0;  // the attribute carried from cell to cell, as the stream does
+  int line_no = 0;
+  std::size_t pos = 0;
+  auto fail = [&](const std::string& why) {
+    error = "line " + std::to_string(line_no) + ": " + why;
+    return false;
+  };
+
+  while (pos <= text.size()) {
+    const std::size_t eol = text.find('\n', pos);
+    std::string_view line =
+        text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+    pos = eol == std::string_view::npos ? text.size() + 1 : eol + 1;
+    ++line_no;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+    if (in_picture) {
+      if (line.empty() || line[0] == '#') continue;
+      if (line[0] == '|') {
+        if (line.size() < 2 || line.back() != '|') return fail("a row must end with '|'");
+        const std::string_view body = line.substr(1, line.size() - 2);
+        Row row;
+        for (std::size_t i = 0; i < body.size();) {
+          char32_t c = 0;
+          if (!next_utf8(body, i, c)) return fail("malformed UTF-8");
+          const int code = glyph_code(c);
+          if (code < 0) return fail("a glyph the pictures cannot use");
+          row.push_back(Cell{static_cast<std::uint8_t>(code), 0});
+        }
+        if (row.size() > kRowCells) return fail("a row of more than 80 cells");
+        out.picture.push_back(std::move(row));
+        row_has_colours = false;
+        // Cells take the carried attribute until a colour line says otherwise.
+        for (Cell& cell : out.picture.back()) cell.attr = attr;
+        continue;
+      }
+      if (line[0] == ':') {
+        if (out.picture.empty() || row_has_colours) {
+          return fail("a colour line must follow its row");
+        }
+        row_has_colours = true;
+        Row& row = out.picture.back();
+        const std::string_view body = line.substr(1);
+        if (body.size() > row.size()) return fail("a colour line longer than its row");
+        // The carried attribute as it was at the start of this row.
+        std::uint8_t a = row.empty() ? attr : row.front().attr;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+          if (i < body.size() && body[i] != ' ') {
+            const auto k = static_cast<unsigned char>(body[i]);
+            if (k >= keys.size() || keys[k] < 0) {
+              return fail(std::string("unknown colour key '") + body[i] + "'");
+            }
+            a = static_cast<std::uint8_t>(keys[k]);
+          }
+          row[i].attr = a;
+        }
+        attr = a;
+        continue;
+      }
+      return fail("expected a row '|...|' or a colour line ':...'");
+    }
+
+    const std::vector<std::string_view> words = split_words(line);
+    if (words.empty()) continue;
+    const std::string_view w = words[0];
+    int a = 0, b = 0;
+    if (w == "screen" && words.size() == 2) {
+      out.name = std::string(words[1]);
+    } else if (w == "size" && words.size() == 2 && parse_int(words[1], 1, 65535, a)) {
+      out.size = static_cast<std::size_t>(a);
+    } else if (w == "rows" && words.size() == 2 && parse_int(words[1], 1, 1000, a)) {
+      out.rows = a;
+    } else if (w == "start" && words.size() == 3 && parse_int(words[1], 0, 15, a) &&
+               parse_int(words[2], 0, 7, b)) {
+      out.start_attr = static_cast<std::uint8_t>(a | (b << 4));
+      attr = out.start_attr;
+      have_start = true;
+    } else if (w == "key" && words.size() == 4 && words[1].size() == 1 &&
+               parse_int(words[2], 0, 15, a) && parse_int(words[3], 0, 7, b)) {
+      const auto k = static_cast<unsigned char>(words[1][0]);
+      if (k >= keys.size() || k <= ' ' || k == ':' || k == '|' || hex_digit(words[1][0]) >= 0) {
+        return fail("a colour key must be one character other than 0-9, a-f, ':' and '|'");
+      }
+      keys[k] = a | (b << 4);
+    } else if (w == "picture" && words.size() == 1) {
+      if (!have_start) return fail("'start FG BG' must come before the picture");
+      in_picture = true;
+    } else {
+      return fail("unknown header line '" + std::string(line) + "'");
+    }
+  }
+  if (out.name.empty()) return fail("no 'screen NAME' line");
+  if (out.size == 0) return fail("no 'size BYTES' line");
+  if (out.rows == 0) return fail("no 'rows COUNT' line");
+  if (!in_picture) return fail("no 'picture' section");
+  if (static_cast<int>(out.picture.size()) > out.rows) {
+    return fail("more rows than the stream's " + std::to_string(out.rows) + " line codes");
+  }
+  return true;
+}
+
+bool read_art_file(const std::string& path, ArtSource& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot open";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!parse_art(text.str(), out, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace crunch

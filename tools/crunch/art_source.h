@@ -1,0 +1,46 @@
+// An editable text picture: its header, and its rows of cells (character and
+// attribute) as the source file lists them.
+//
+// In:  the text of an .art file (UTF-8). Header lines name the picture, its
+//      crunched size, the attribute its stream sets first, the number of line
+//      codes, and colour keys; after "picture", each row is a text line
+//      "|cells|" optionally followed by a colour line ":keys" (see
+//      infoview/art/README.md).
+// Out: an ArtSource, or a message naming the line that is wrong.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace crunch {
+
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0;
+  bool operator==(const Cell&) const = default;
+};
+
+using Row = std::vector<Cell>;
+
+struct ArtSource {
+  std::string name;             // the array's name in the program, e.g. "TitleScreen"
+  std::size_t size = 0;         // bytes the crunched stream must come to
+  std::uint8_t start_attr = 0;  // attribute set by the stream's two leading codes
+  int rows = 0;                 // line codes in the stream
+  std::vector<Row> picture;     // the rows that the source lists, from row 1
+};
+
+inline constexpr int kRowCells = 80;
+
+// Code page 437 code of a glyph the pictures may use: printable ASCII, the
+// shades B0h-B2h, the blocks DBh-DFh and the small square FEh. -1 if none.
+int glyph_code(char32_t c);
+// The glyph of such a code (for text previews).
+char32_t code_glyph(std::uint8_t code);
+
+bool parse_art(std::string_view text, ArtSource& out, std::string& error);
+bool read_art_file(const std::string& path, ArtSource& out, std::string& error);
+
+}  // namespace crunch

@@ -1,0 +1,38 @@
+// BITMAP: the saturating additive blit.
+#include "wave/bitmap.h"
+
+#include "platform/pc.h"
+#include "wave/modex.h"
+
+std::uint8_t Plane = 0;
+const std::uint8_t* Source = nullptr;
+std::uint16_t Target = 0;
+std::uint16_t TempRow = 0;
+
+void add_bitmap(std::uint16_t X, std::uint16_t Y, std::uint16_t ScrnOffs, std::uint16_t Width,
+                std::uint16_t Height, const std::uint8_t* Bitmap) {
+  Target = static_cast<std::uint16_t>(ScrnOffs + Y * ModeXLogWidth + X / 4);
+  Plane = 0;
+  Source = Bitmap;
+  while (Plane != 4) {  // PlaneLoop
+    pc::outpw(0x3C4, static_cast<std::uint16_t>((1 << Plane) << 8 | 0x02));  // Map Mask
+    pc::outpw(0x3CE, static_cast<std::uint16_t>(Plane << 8 | 0x04));         // Read Map Select
+    const std::uint8_t* source = Source;
+    std::uint16_t dest = Target;
+    for (std::uint16_t row = Height; row != 0; --row) {  // RowLoop
+      TempRow = dest;
+      for (std::int16_t count = static_cast<std::int16_t>(Width - 1); count >= 0;
+           count = static_cast<std::int16_t>(count - 4)) {  // ColLoop
+        const std::uint8_t add = *source;
+        source += 4;
+        const unsigned sum = pc::peekb(VGASeg, dest) + add;
+        pc::pokeb(VGASeg, dest, static_cast<std::uint8_t>(sum));
+        if (sum > 0xFF) pc::pokeb(VGASeg, dest, 0xFF);  // NoCarry skips this store
+        ++dest;
+      }
+      dest = static_cast<std::uint16_t>(TempRow + ModeXLogWidth);
+    }
+    ++Source;
+    ++Plane;
+  }
+}
