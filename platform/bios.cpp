@@ -167,6 +167,9 @@ void bios_program_mode(Machine& m, std::uint8_t mode) {
   m.bios.cursor_col = 0;
   m.bios.cursor_type = 0x0607;
   update_hardware_cursor(m);
+  // A mode set takes longer than a refresh (the font load alone): the display
+  // has latched the new start address by the time the program goes on.
+  vga.latch_start_address();
 }
 
 void bios_set_mode(Machine& m, std::uint8_t mode) {

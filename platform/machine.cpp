@@ -17,8 +17,6 @@
 namespace pc {
 namespace {
 
-Machine* g_current = nullptr;
-
 // Input Status 1: bit 3 vertical retrace; bit 0 display disabled, which the
 // vertical retrace implies (the horizontal blanking is not modelled).
 std::uint8_t input_status_1(Micros t) { return in_vertical_retrace(t) ? 0x09 : 0x00; }
@@ -135,17 +133,20 @@ void Machine::record(std::string_view ev, std::initializer_list<TraceField> fiel
   if (trace) trace->record(now_us(), ev, fields);
 }
 
-Machine& machine() {
-  if (!g_current) {
-    std::fputs("platform: no current Machine (a MachineScope is missing)\n", stderr);
-    std::abort();
-  }
-  return *g_current;
+namespace detail {
+
+Machine* current_machine = nullptr;
+
+void no_current_machine() {
+  std::fputs("platform: no current Machine (a MachineScope is missing)\n", stderr);
+  std::abort();
 }
 
-bool has_machine() { return g_current != nullptr; }
+}  // namespace detail
 
-MachineScope::MachineScope(Machine& m) : previous_(g_current) { g_current = &m; }
-MachineScope::~MachineScope() { g_current = previous_; }
+MachineScope::MachineScope(Machine& m) : previous_(detail::current_machine) {
+  detail::current_machine = &m;
+}
+MachineScope::~MachineScope() { detail::current_machine = previous_; }
 
 }  // namespace pc

@@ -104,9 +104,19 @@ class Machine {
   bool break_pending_ = false;
 };
 
-// The Machine that the programs' free functions reach.
-Machine& machine();
-bool has_machine();
+// The Machine that the programs' free functions reach. Inline: the programs'
+// video memory stores go through it in their hottest loops.
+namespace detail {
+extern Machine* current_machine;
+[[noreturn]] void no_current_machine();
+}  // namespace detail
+
+inline Machine& machine() {
+  if (detail::current_machine == nullptr) [[unlikely]]
+    detail::no_current_machine();
+  return *detail::current_machine;
+}
+inline bool has_machine() { return detail::current_machine != nullptr; }
 
 // Makes a Machine current for its lifetime.
 class MachineScope {

@@ -14,7 +14,7 @@ void add_bitmap(std::uint16_t X, std::uint16_t Y, std::uint16_t ScrnOffs, std::u
   Target = static_cast<std::uint16_t>(ScrnOffs + Y * ModeXLogWidth + X / 4);
   Plane = 0;
   Source = Bitmap;
-  while (Plane != 4) {  // PlaneLoop
+  while (Plane != 4) {                                                       // PlaneLoop
     pc::outpw(0x3C4, static_cast<std::uint16_t>((1 << Plane) << 8 | 0x02));  // Map Mask
     pc::outpw(0x3CE, static_cast<std::uint16_t>(Plane << 8 | 0x04));         // Read Map Select
     const std::uint8_t* source = Source;
@@ -25,9 +25,9 @@ void add_bitmap(std::uint16_t X, std::uint16_t Y, std::uint16_t ScrnOffs, std::u
            count = static_cast<std::int16_t>(count - 4)) {  // ColLoop
         const std::uint8_t add = *source;
         source += 4;
+        // The sum, or 255 where the add carried out of the byte.
         const unsigned sum = pc::peekb(VGASeg, dest) + add;
-        pc::pokeb(VGASeg, dest, static_cast<std::uint8_t>(sum));
-        if (sum > 0xFF) pc::pokeb(VGASeg, dest, 0xFF);  // NoCarry skips this store
+        pc::pokeb(VGASeg, dest, sum > 0xFF ? 0xFF : static_cast<std::uint8_t>(sum));
         ++dest;
       }
       dest = static_cast<std::uint16_t>(TempRow + ModeXLogWidth);

@@ -5,10 +5,10 @@
 #include <cstdint>
 
 // Working state of add_bitmap.
-extern std::uint8_t Plane;            // plane being drawn, 0 to 3
-extern const std::uint8_t* Source;    // the plane's first bitmap pixel
-extern std::uint16_t Target;          // page offset of the top-left byte
-extern std::uint16_t TempRow;         // page offset of the current row
+extern std::uint8_t Plane;          // plane being drawn, 0 to 3
+extern const std::uint8_t* Source;  // the plane's first bitmap pixel
+extern std::uint16_t Target;        // page offset of the top-left byte
+extern std::uint16_t TempRow;       // page offset of the current row
 
 // Adds the Width x Height bitmap (row by row) at column 4 x (X div 4), row Y
 // of the page at ScrnOffs. Width is a multiple of 4. Nothing is clipped.

@@ -44,8 +44,8 @@ const std::uint8_t* glyph(const std::uint8_t* font, std::uint8_t k) {
 
 }  // namespace
 
-std::uint16_t Draw_String(const std::uint8_t* font, const std::uint8_t* text,
-                          std::uint16_t start, std::uint16_t page) {
+std::uint16_t Draw_String(const std::uint8_t* font, const std::uint8_t* text, std::uint16_t start,
+                          std::uint16_t page) {
   PlaneNum = 0x1102;  // Map Mask, planes 0 (both halves of the mask byte)
   ColumnNum = 0;
   std::uint16_t column = page;
@@ -78,8 +78,8 @@ std::uint16_t Draw_String(const std::uint8_t* font, const std::uint8_t* text,
     // Rotate the mask; the bit leaving the top (88h -> 11h) moves the address on.
     const std::uint8_t mask = static_cast<std::uint8_t>(PlaneNum >> 8);
     const bool carry = (mask & 0x80) != 0;
-    PlaneNum = static_cast<std::uint16_t>(static_cast<std::uint8_t>(mask << 1 | (carry ? 1 : 0)) << 8 |
-                                          (PlaneNum & 0xFF));
+    PlaneNum = static_cast<std::uint16_t>(
+        static_cast<std::uint8_t>(mask << 1 | (carry ? 1 : 0)) << 8 | (PlaneNum & 0xFF));
     if (carry) ++column;
     if (++ColumnNum == 320) return 0;
     if (--remaining != 0) continue;

@@ -14,5 +14,5 @@ extern std::uint16_t PlaneNum;   // Map Mask index 02h | plane mask (bit twice) 
 
 // Draws `text` in `font` from text column `start` on into the page at `page`.
 // 0 when drawn; FFFFh when `start` lies at or beyond the end of the text.
-std::uint16_t Draw_String(const std::uint8_t* font, const std::uint8_t* text,
-                          std::uint16_t start, std::uint16_t page);
+std::uint16_t Draw_String(const std::uint8_t* font, const std::uint8_t* text, std::uint16_t start,
+                          std::uint16_t page);

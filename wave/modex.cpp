@@ -4,7 +4,7 @@
 #include "platform/pc.h"
 
 // A 16-bit word of a list, low byte first.
-#define W16(v) ((v) & 0xFF), ((v) >> 8)
+#define W16(v) ((v)&0xFF), ((v) >> 8)
 
 // misc, count, the CRTC writes (index, value), width, height.
 // clang-format off
@@ -79,10 +79,10 @@ const std::uint8_t X320Y80[] = {0x00, 3,    0x09, 0x04, 0x14, 0x00,
 
 #undef W16
 
-const std::uint8_t* const ModeTable[19] = {
-    X320Y200, X320Y240, X360Y200, X360Y240, X376Y282, X320Y400, X320Y480,
-    X360Y400, X360Y480, X360Y360, X376Y308, X376Y564, X256Y240, X256Y200,
-    X320Y200s, X256Y154, X256Y282, X256Y70, X320Y80};
+const std::uint8_t* const ModeTable[19] = {X320Y200, X320Y240, X360Y200, X360Y240, X376Y282,
+                                           X320Y400, X320Y480, X360Y400, X360Y480, X360Y360,
+                                           X376Y308, X376Y564, X256Y240, X256Y200, X320Y200s,
+                                           X256Y154, X256Y282, X256Y70,  X320Y80};
 
 std::uint16_t ModeXWidth = 0;
 std::uint16_t ModeXHeight = 0;

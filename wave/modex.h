@@ -7,9 +7,9 @@
 
 // Parameter list: misc byte (0: not written), count N, N CRTC words (index in
 // the low byte, value in the high byte), width word, height word.
-extern const std::uint8_t X320Y200[], X320Y240[], X360Y200[], X360Y240[], X376Y282[],
-    X320Y400[], X320Y480[], X360Y400[], X360Y480[], X360Y360[], X376Y308[], X376Y564[],
-    X256Y240[], X256Y200[], X320Y200s[], X256Y154[], X256Y282[], X256Y70[], X320Y80[];
+extern const std::uint8_t X320Y200[], X320Y240[], X360Y200[], X360Y240[], X376Y282[], X320Y400[],
+    X320Y480[], X360Y400[], X360Y480[], X360Y360[], X376Y308[], X376Y564[], X256Y240[], X256Y200[],
+    X320Y200s[], X256Y154[], X256Y282[], X256Y70[], X320Y80[];
 extern const std::uint8_t* const ModeTable[19];
 
 // Segment of the planar graphics window.

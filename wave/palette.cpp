@@ -38,8 +38,10 @@ void fade_to(std::uint8_t* pal, const std::uint8_t* target) {
     bool changed = false;
     for (int i = 0; i < 768; ++i) {
       if (pal[i] == target[i]) continue;
-      if (pal[i] < target[i]) ++pal[i];
-      else --pal[i];
+      if (pal[i] < target[i])
+        ++pal[i];
+      else
+        --pal[i];
       changed = true;
     }
     if (!changed) return;

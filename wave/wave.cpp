@@ -27,9 +27,7 @@ constexpr std::uint8_t kVerticalRetrace = 0x08;
 constexpr std::uint16_t kTextSeg = 0xB800;
 
 // The high half of the 32-bit product: rounds towards minus infinity.
-std::uint16_t high_word(std::int32_t product) {
-  return static_cast<std::uint16_t>(product >> 16);
-}
+std::uint16_t high_word(std::int32_t product) { return static_cast<std::uint16_t>(product >> 16); }
 
 }  // namespace
 

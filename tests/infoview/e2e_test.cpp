@@ -96,6 +96,7 @@ TEST(Menu, EachKeyMovesOrKeepsTheHighlightAsTheStateTableSays) {
       {"right right", kRunStopped, 3, false},
       {"right right right", kRunStopped, 1, false},  // 3 -> 4 -> 1
       {"up down x space f1 home", kRunStopped, 1, false},
+      {"K M", kRunStopped, 1, false},  // 75 and 77 move only as scan codes
       {"right up x", kRunStopped, 2, false},
       {"esc", kRunStopped, 1, true},
       {"right esc", kRunStopped, 2, true},
@@ -138,11 +139,15 @@ TEST(Menu, LeftOnTheFirstItemDrawsTheItemsTwice) {
 
 TEST(Menu, SelectionWrapsAtSixteenBitsBackOntoTheItems) {
   // From the quit state 7, 65529 Right presses take Selection through 65535
-  // to 0, which draws the items twice and lights item 3; Enter opens the board.
-  const RunResult run = RunInfoview("esc right*65529");
+  // to 0, which draws the items twice and lights item 3. (A script word
+  // repeats at most 10000 times.)
+  const std::string rights = "right*10000 right*10000 right*10000 right*10000 right*10000 right*10000";
+  const RunResult run = RunInfoview("esc " + rights + " right*5529");
   EXPECT_EQ(run.status, kRunStopped);
+  ASSERT_TRUE(run.shots.count("end"));
   ExpectMenu(run.shots.at("end"), 3, true, "wrapped to 0 and on to 3");
-  const RunResult short_of_it = RunInfoview("esc right*65528");
+  const RunResult short_of_it = RunInfoview("esc " + rights + " right*5528");
+  ASSERT_TRUE(short_of_it.shots.count("end"));
   ExpectMenu(short_of_it.shots.at("end"), 1, true, "65535 selects nothing");
 }
 

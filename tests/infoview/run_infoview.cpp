@@ -9,8 +9,8 @@
 #include <regex>
 #include <sstream>
 
-#ifndef INFOVIEW_BINARY
-#error "INFOVIEW_BINARY must name the infoview program"
+#if !defined(INFOVIEW_BINARY) || !defined(INFOVIEW_SCRATCH_DIR)
+#error "INFOVIEW_BINARY must name the infoview program, INFOVIEW_SCRATCH_DIR a folder for its files"
 #endif
 
 namespace infoview::test {
@@ -35,7 +35,7 @@ std::string ScratchDir() {
   std::string name = std::string(info->test_suite_name()) + "." + info->name();
   for (char& c : name)
     if (c == '/') c = '_';
-  const fs::path dir = fs::path(::testing::TempDir()) / "infoview_e2e" / name;
+  const fs::path dir = fs::path(INFOVIEW_SCRATCH_DIR) / name;
   fs::create_directories(dir);
   return dir.string();
 }

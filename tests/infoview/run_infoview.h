@@ -42,7 +42,7 @@ struct RunResult {
 RunResult RunInfoview(const std::string& keys, const std::vector<std::string>& shots = {"end"},
                 const std::vector<std::string>& extra_options = {});
 
-// Where the test writes its files: a folder of its own under the test's temp dir.
+// Where the running test writes its files: a folder of its own in the build tree.
 std::string ScratchDir();
 
 }  // namespace infoview::test

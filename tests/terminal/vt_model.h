@@ -94,6 +94,8 @@ class VtModel {
     for (std::size_t i = 0; i < v.size(); ++i) {
       const int n = v[i] < 0 ? 0 : v[i];
       if (n == 0) fg_ = bg_ = kDefault;
+      else if (n == 39) fg_ = kDefault;
+      else if (n == 49) bg_ = kDefault;
       else if ((n == 38 || n == 48) && i + 1 < v.size() && v[i + 1] == 2) {
         const TermColour c = static_cast<TermColour>(v[i + 2] << 16 | v[i + 3] << 8 | v[i + 4]);
         (n == 38 ? fg_ : bg_) = c;

@@ -96,7 +96,8 @@ std::vector<std::uint8_t> small_font() {
     font.push_back(static_cast<std::uint8_t>(w));
     font.push_back(static_cast<std::uint8_t>(h));
     for (int x = 0; x < w; ++x)
-      for (int y = 0; y < h; ++y) font.push_back(static_cast<std::uint8_t>(y == 0 ? 1 + x % 200 : 0));
+      for (int y = 0; y < h; ++y)
+        font.push_back(static_cast<std::uint8_t>(y == 0 ? 1 + x % 200 : 0));
   }
   return font;
 }

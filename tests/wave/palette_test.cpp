@@ -34,11 +34,11 @@ TEST_F(Fade, TheFadeInTakes63FramesAndEndsOnThePalette) {
 
 TEST_F(Fade, StepsDownAsWellAsUpOneUnitAFrame) {
   std::array<std::uint8_t, 768> pal{}, target{};
-  pal[0] = 50;     // falls to 10
+  pal[0] = 50;  // falls to 10
   target[0] = 10;
-  pal[5] = 3;      // rises to 23
+  pal[5] = 3;  // rises to 23
   target[5] = 23;
-  pal[767] = 64;   // falls to 0 in 64 steps: the longest way decides
+  pal[767] = 64;  // falls to 0 in 64 steps: the longest way decides
   fade_to(pal.data(), target.data());
   EXPECT_EQ(frames(), 64);
   EXPECT_EQ(pal, target);

@@ -45,9 +45,7 @@ std::vector<std::string> read_lines(const std::string& file) {
   return lines;
 }
 
-bool is_comment_or_blank(const std::string& line) {
-  return line.empty() || line[0] == '#';
-}
+bool is_comment_or_blank(const std::string& line) { return line.empty() || line[0] == '#'; }
 
 // --- FONTDATA ---------------------------------------------------------------
 // Signature (3 bytes), 256 record offsets, then one record per code in code
@@ -88,7 +86,8 @@ Bytes build_font(const std::string& file) {
       current->line = n + 1;
     } else if (current != nullptr) {
       for (char c : line) {
-        if (c != '.' && (c < '1' || c > '7')) fail(file, n + 1, std::string("bad pixel '") + c + "'");
+        if (c != '.' && (c < '1' || c > '7'))
+          fail(file, n + 1, std::string("bad pixel '") + c + "'");
       }
       if (!current->rows.empty() && line.size() != current->rows[0].size())
         fail(file, n + 1, "row length differs from the glyph's first row");
@@ -114,7 +113,8 @@ Bytes build_font(const std::string& file) {
     }
     const auto& rows = found->second.rows;
     if (rows.empty() || rows[0].empty()) fail(file, found->second.line, "glyph has no pixels");
-    if (rows.size() > 255 || rows[0].size() > 255) fail(file, found->second.line, "glyph too large");
+    if (rows.size() > 255 || rows[0].size() > 255)
+      fail(file, found->second.line, "glyph too large");
     const std::size_t width = rows[0].size(), height = rows.size();
     out.push_back(static_cast<std::uint8_t>(width));
     out.push_back(static_cast<std::uint8_t>(height));
@@ -174,14 +174,22 @@ Bytes build_heart(const std::string& file) {
     std::string key;
     words >> key;
     bool ok = true;
-    if (key == "size") ok = static_cast<bool>(words >> size);
-    else if (key == "centre") ok = static_cast<bool>(words >> cx >> cy);
-    else if (key == "radius") ok = static_cast<bool>(words >> radius);
-    else if (key == "peak") ok = static_cast<bool>(words >> peak);
-    else if (key == "slope") ok = static_cast<bool>(words >> slope);
-    else if (key == "top") ok = static_cast<bool>(words >> top);
-    else if (key == "lettering") ok = static_cast<bool>(words >> letter_row >> letter_col);
-    else fail(file, n + 1, "unknown key '" + key + "'");
+    if (key == "size")
+      ok = static_cast<bool>(words >> size);
+    else if (key == "centre")
+      ok = static_cast<bool>(words >> cx >> cy);
+    else if (key == "radius")
+      ok = static_cast<bool>(words >> radius);
+    else if (key == "peak")
+      ok = static_cast<bool>(words >> peak);
+    else if (key == "slope")
+      ok = static_cast<bool>(words >> slope);
+    else if (key == "top")
+      ok = static_cast<bool>(words >> top);
+    else if (key == "lettering")
+      ok = static_cast<bool>(words >> letter_row >> letter_col);
+    else
+      fail(file, n + 1, "unknown key '" + key + "'");
     if (!ok) fail(file, n + 1, "bad value for '" + key + "'");
   }
   if (size <= 0 || size > 255) fail(file, 0, "size missing or out of range");
@@ -269,7 +277,8 @@ Bytes build_zel(const std::string& file) {
       std::vector<std::uint8_t> row;
       for (char c : body) {
         const auto found = legend.find(c);
-        if (found == legend.end()) fail(file, n + 1, std::string("colour '") + c + "' not in the legend");
+        if (found == legend.end())
+          fail(file, n + 1, std::string("colour '") + c + "' not in the legend");
         row.push_back(found->second);
       }
       colours.push_back(row);
@@ -278,7 +287,8 @@ Bytes build_zel(const std::string& file) {
       fail(file, n + 1, "expected a legend line, [text] or [colours]");
     }
   }
-  if (text.size() != 20 || colours.size() != 20) fail(file, 0, "need 20 text rows and 20 colour rows");
+  if (text.size() != 20 || colours.size() != 20)
+    fail(file, 0, "need 20 text rows and 20 colour rows");
   Bytes out;
   for (int r = 0; r < 20; ++r) {
     if (text[r].size() != 80) fail(file, text_lines[r], "text row is not 80 cells");

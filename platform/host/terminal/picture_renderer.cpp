@@ -120,15 +120,22 @@ void PictureRenderer::draw_cells(const Picture& picture, CellGrid& out) {
   for (int y = 0; y < impl_->rows; ++y) {
     for (int x = 0; x < impl_->cols; ++x) {
       gint fg = 0, bg = 0;
-      chafa_canvas_get_colors_at(impl_->canvas, x, y, &fg, &bg);
+      // Packed RGB in true colour; the palette index in the indexed modes.
+      // -1: the symbol does not use that colour.
+      if (impl_->depth == ColourDepth::kTrue)
+        chafa_canvas_get_colors_at(impl_->canvas, x, y, &fg, &bg);
+      else
+        chafa_canvas_get_raw_colors_at(impl_->canvas, x, y, &fg, &bg);
+      if (bg < 0) bg = fg < 0 ? 0 : fg;
+      if (fg < 0) fg = bg;
       TermCell& cell = out.at(x, y);
       cell.ch = chafa_canvas_get_char_at(impl_->canvas, x, y);
       if (impl_->depth == ColourDepth::kTrue) {
         cell.fg = static_cast<TermColour>(fg) & 0xFFFFFF;
         cell.bg = static_cast<TermColour>(bg) & 0xFFFFFF;
       } else {
-        cell.fg = kIndexed | (static_cast<TermColour>(std::max(fg, 0)) & 0xFF);
-        cell.bg = kIndexed | (static_cast<TermColour>(std::max(bg, 0)) & 0xFF);
+        cell.fg = kIndexed | (static_cast<TermColour>(fg) & 0xFF);
+        cell.bg = kIndexed | (static_cast<TermColour>(bg) & 0xFF);
       }
     }
   }

@@ -112,8 +112,9 @@ class TerminalHost final : public HostBase {
       session_.leave_alternate_screen();
       if (!machine.vga.graphics_mode()) {
         std::string out;
-        append_final_screen(text_frame(machine, true), last_text_row(machine),
-                            session_.size().cols, quantise(0, depth_), out);
+        const CellGrid& frame = text_frame(machine, true);
+        append_final_screen(frame, last_text_row(machine), session_.size().cols,
+                            quantise(0, depth_), out);
         output_.send(out);
         output_.drain();
       }

@@ -1,5 +1,7 @@
 #include "platform/host/window/audio_output.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 
 namespace pc::host {
@@ -11,12 +13,45 @@ constexpr Uint32 kMaxQueuedFrames = AudioOutput::kCushionFrames + 48 * 60;
 
 }  // namespace
 
+// ALSA prints a report on standard error for every device it fails to open
+// (a machine without a sound card), also from SDL's device-watching thread;
+// the host falls back to silence anyway, so its reports are held back while
+// the audio subsystem is up.
+namespace {
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+void alsa_quiet(const char*, int, const char*, int, const char*, ...) {}
+}  // namespace
+
+class AlsaReportsHeld {
+ public:
+  AlsaReportsHeld() {
+    library_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (library_ == nullptr) return;
+    set_ = reinterpret_cast<int (*)(AlsaErrorHandler)>(dlsym(library_, "snd_lib_error_set_handler"));
+    if (set_ != nullptr) set_(&alsa_quiet);
+  }
+  ~AlsaReportsHeld() {
+    if (set_ != nullptr) set_(nullptr);  // ALSA's own handler again
+    if (library_ != nullptr) dlclose(library_);
+  }
+  AlsaReportsHeld(const AlsaReportsHeld&) = delete;
+  AlsaReportsHeld& operator=(const AlsaReportsHeld&) = delete;
+
+ private:
+  void* library_ = nullptr;
+  int (*set_)(AlsaErrorHandler) = nullptr;
+};
+
 AudioOutput::AudioOutput(double speed) : synth_(speed) {}
 
 AudioOutput::~AudioOutput() { close(); }
 
 bool AudioOutput::open() {
-  if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  alsa_reports_held_ = std::make_unique<AlsaReportsHeld>();
+  if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    alsa_reports_held_.reset();
+    return false;
+  }
   SDL_AudioSpec want{};
   want.freq = SpeakerSynth::kSampleRate;
   want.format = AUDIO_F32SYS;
@@ -26,6 +61,7 @@ bool AudioOutput::open() {
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts if it must
   if (device_ == 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    alsa_reports_held_.reset();
     return false;
   }
   prime();
@@ -72,6 +108,7 @@ void AudioOutput::close() {
   SDL_CloseAudioDevice(device_);
   device_ = 0;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  alsa_reports_held_.reset();
 }
 
 }  // namespace pc::host

@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/clock.h"
@@ -21,6 +22,8 @@
 #include "platform/speaker.h"
 
 namespace pc::host {
+
+class AlsaReportsHeld;
 
 class AudioOutput {
  public:
@@ -49,6 +52,7 @@ class AudioOutput {
   SDL_AudioDeviceID device_ = 0;
   SpeakerSynth synth_;
   std::vector<float> buffer_;
+  std::unique_ptr<AlsaReportsHeld> alsa_reports_held_;
 };
 
 }  // namespace pc::host

@@ -20,6 +20,8 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 #include "platform/display.h"
 
 namespace pc::host {
@@ -41,34 +43,26 @@ struct Prescale {
 };
 Prescale prescale_for(int pic_w, int pic_h, Rect dest, int max_texture_w, int max_texture_h);
 
+// Shows pictures in a window. Two ways, one chosen when the window opens
+// (make_frame_presenter): with a graphics card, the three steps run on it
+// (texture_presenter.h); without one (SDL's software renderer, a software
+// OpenGL such as Xvfb's), steps 2 and 3 run on the CPU in one pass
+// (sharp_scaler.h) straight into the window's surface (surface_presenter.h),
+// which costs far less than a software OpenGL.
 class FramePresenter {
  public:
-  explicit FramePresenter(SDL_Renderer* renderer);
-  ~FramePresenter();
-  FramePresenter(const FramePresenter&) = delete;
-  FramePresenter& operator=(const FramePresenter&) = delete;
-
-  // Uploads the picture and presents it.
-  void show(const Picture& picture);
-  // Presents the last picture again (the window was resized or exposed).
-  void redraw();
-  // The renderer lost its render targets: rebuild them at the next draw.
-  void reset();
-
-  bool has_picture() const { return source_ != nullptr; }
-
- private:
-  void draw();
-  void drop_textures();
-
-  SDL_Renderer* renderer_;
-  bool targets_supported_ = false;
-  int max_texture_w_ = 4096, max_texture_h_ = 4096;
-  SDL_Texture* source_ = nullptr;  // the picture, sampled with nearest pixels
-  SDL_Texture* scaled_ = nullptr;  // the pre-scaled picture, sampled linearly
-  int source_w_ = 0, source_h_ = 0;
-  Prescale scale_;
-  bool scaled_valid_ = false;      // scaled_ holds the current source
+  virtual ~FramePresenter() = default;
+  // Presents `picture`; `changed` is false when it is the picture presented
+  // last time (the window was resized or exposed).
+  virtual void present(const Picture& picture, bool changed) = 0;
+  // The renderer lost its render targets: rebuild them at the next present.
+  virtual void reset() {}
+  // True when a present waits for the monitor's vertical blank.
+  virtual bool vsync() const = 0;
+  virtual const char* name() const = 0;
 };
+
+// nullptr (with SDL_GetError set) when the window can show nothing.
+std::unique_ptr<FramePresenter> make_frame_presenter(SDL_Window* window);
 
 }  // namespace pc::host

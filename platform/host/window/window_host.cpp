@@ -88,12 +88,11 @@ void text_signature(const Vga& vga, std::uint64_t refresh, std::vector<std::uint
 class WindowHost final : public HostBase {
  public:
   WindowHost(const LaunchOptions& options, std::string program, SDL_Window* window,
-             SDL_Renderer* renderer, bool vsync)
+             std::unique_ptr<FramePresenter> presenter)
       : HostBase(options),
         program_(std::move(program)),
         window_(window),
-        renderer_(renderer),
-        presenter_(std::make_unique<FramePresenter>(renderer)),
+        presenter_(std::move(presenter)),
         audio_(options.speed),
         speed_(options.speed) {
     int display = SDL_GetWindowDisplayIndex(window_);
@@ -103,8 +102,8 @@ class WindowHost final : public HostBase {
       hz = mode.refresh_rate;
     // With vsync the present itself waits for the monitor; without it, no
     // more presents than the monitor shows.
-    const double period_us = 1e6 / hz * (vsync ? 0.5 : 0.75);
-    min_present_interval_ = std::chrono::microseconds(static_cast<long>(period_us));
+    vsync_ = presenter_->vsync();
+    monitor_period_ = std::chrono::microseconds(static_cast<long>(1e6 / hz));
     if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     audio_.open();
@@ -112,8 +111,7 @@ class WindowHost final : public HostBase {
 
   ~WindowHost() override {
     audio_.close();
-    presenter_.reset();  // its textures go before their renderer
-    SDL_DestroyRenderer(renderer_);
+    presenter_.reset();  // its renderer goes before the window
     SDL_DestroyWindow(window_);
     SDL_Quit();
   }
@@ -310,11 +308,19 @@ class WindowHost final : public HostBase {
         std::swap(scratch_, shown_);
       }
     }
-    if (changed) presenter_->show(shown_);
-    else if (window_dirty_) presenter_->redraw();
-    else return;
+    if (!changed && !window_dirty_) return;
+    presenter_->present(shown_, changed);
     window_dirty_ = false;
-    next_present_ = WallClock::now() + min_present_interval_;
+    // With vsync the present itself waits for the monitor, and the next may
+    // come half a monitor period later. Without it, presents keep to the
+    // monitor's rate on average.
+    const auto now = WallClock::now();
+    if (vsync_) {
+      next_present_ = now + monitor_period_ / 2;
+    } else {
+      next_present_ += monitor_period_;
+      if (next_present_ < now - monitor_period_) next_present_ = now;
+    }
   }
 
   // The program has ended: the last screen and the prompt stay until a key or
@@ -343,14 +349,14 @@ class WindowHost final : public HostBase {
 
   std::string program_;
   SDL_Window* window_;
-  SDL_Renderer* renderer_;
   std::unique_ptr<FramePresenter> presenter_;
   AudioOutput audio_;
   double speed_;
 
   WallClock::time_point wall_base_{};
   Micros emu_base_ = 0;
-  WallClock::duration min_present_interval_{};
+  bool vsync_ = false;
+  WallClock::duration monitor_period_{};
   WallClock::time_point next_present_{};
 
   Picture shown_, scratch_;
@@ -409,20 +415,14 @@ std::unique_ptr<HostBase> make_window_host(const LaunchOptions& options, std::st
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
-  SDL_Renderer* renderer = SDL_CreateRenderer(
-      window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer == nullptr) {
-    std::cerr << name << ": no renderer for the window: " << SDL_GetError() << '\n';
+  std::unique_ptr<FramePresenter> presenter = make_frame_presenter(window);
+  if (!presenter) {
+    std::cerr << name << ": nothing can draw in the window: " << SDL_GetError() << '\n';
     SDL_DestroyWindow(window);
     SDL_Quit();
     return nullptr;
   }
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer, &info);
-  const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  return std::make_unique<WindowHost>(options, name, window, renderer, vsync);
+  return std::make_unique<WindowHost>(options, name, window, std::move(presenter));
 }
 
 }  // namespace pc::host

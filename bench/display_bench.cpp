@@ -1,0 +1,76 @@
+// Scan-out of one frame: a full text page (every cell a different glyph and
+// colour, some blinking, the cursor on) and a full 256-colour Mode X page.
+// The display turns one of these into pixels for every frame a host shows.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "platform/bios.h"
+#include "platform/display.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+
+namespace {
+
+// A small fixed generator, so that every run scans out the same frame.
+std::uint32_t next_random(std::uint32_t& state) {
+  state = state * 1664525u + 1013904223u;
+  return state >> 8;
+}
+
+void BM_ScanOutTextFrame(benchmark::State& state) {
+  pc::Machine machine;
+  pc::MachineScope scope(machine);
+  pc::bios_program_mode(machine, 0x03);
+  std::uint32_t seed = 1;
+  for (std::uint16_t cell = 0; cell < 2000; ++cell) {
+    pc::pokeb(pc::kTextSegment, static_cast<std::uint16_t>(2 * cell),
+              static_cast<std::uint8_t>(next_random(seed)));
+    pc::pokeb(pc::kTextSegment, static_cast<std::uint16_t>(2 * cell + 1),
+              static_cast<std::uint8_t>(next_random(seed)));
+  }
+  pc::bios_set_cursor_position(machine, 12, 40);
+  machine.vga.latch_start_address();
+
+  pc::Picture picture;
+  std::uint64_t refresh = 0;
+  for (auto _ : state) {
+    pc::scan_out(machine.vga, refresh++, picture);
+    benchmark::DoNotOptimize(picture.pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ScanOutTextFrame);
+
+void BM_ScanOutGraphicsFrame(benchmark::State& state) {
+  pc::Machine machine;
+  pc::MachineScope scope(machine);
+  pc::bios_program_mode(machine, 0x13);
+  // Unchained (Mode X): chain-4 off, byte addressing, all four planes.
+  pc::outpw(0x3C4, 0x0604);
+  pc::outpw(0x3D4, 0x0014);
+  pc::outpw(0x3D4, 0xE317);
+  pc::outpw(0x3C4, 0x0F02);
+  std::uint32_t seed = 2;
+  for (unsigned offset = 0; offset < 0x10000; ++offset) {
+    for (int plane = 0; plane < 4; ++plane) {
+      pc::outpw(0x3C4, static_cast<std::uint16_t>((1u << plane) << 8 | 0x02));
+      pc::pokeb(pc::kPlanarSegment, static_cast<std::uint16_t>(offset),
+                static_cast<std::uint8_t>(next_random(seed)));
+    }
+  }
+  pc::outp(0x3C8, 0);
+  for (int i = 0; i < 768; ++i) pc::outp(0x3C9, static_cast<std::uint8_t>(next_random(seed)));
+  machine.vga.latch_start_address();
+
+  pc::Picture picture;
+  std::uint64_t refresh = 0;
+  for (auto _ : state) {
+    pc::scan_out(machine.vga, refresh++, picture);
+    benchmark::DoNotOptimize(picture.pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ScanOutGraphicsFrame);
+
+}  // namespace

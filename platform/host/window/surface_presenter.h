@@ -1,0 +1,32 @@
+// The picture pipeline of frame_presenter.h without a graphics card: the
+// picture is scaled on the CPU (sharp_scaler.h) straight into the window's
+// surface, black bars around it, and the surface handed to the window
+// system. No vsync: presents are paced by the host to the monitor's rate.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/host/window/frame_presenter.h"
+#include "platform/host/window/sharp_scaler.h"
+
+namespace pc::host {
+
+class SurfacePresenter final : public FramePresenter {
+ public:
+  explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
+
+  void present(const Picture& picture, bool changed) override;
+  bool vsync() const override { return false; }
+  const char* name() const override { return "window surface"; }
+
+ private:
+  SDL_Window* window_;
+  SharpScaler scaler_;
+  std::vector<std::uint32_t> converted_;  // when the surface is not 0xRRGGBB
+  int surface_w_ = 0, surface_h_ = 0;
+  bool drawn_ = false;
+};
+
+}  // namespace pc::host

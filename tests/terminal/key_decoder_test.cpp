@@ -1,0 +1,83 @@
+// Terminal bytes become the PC keys a user pressed.
+#include "platform/host/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/keys.h"
+
+namespace pc::host {
+namespace {
+
+DecodedKey key(const char* name) { return DecodedKey{false, *key_for_name(name)}; }
+DecodedKey ch(char c) { return DecodedKey{false, *key_for_char(c)}; }
+
+std::vector<DecodedKey> decode(std::string_view bytes) {
+  KeyDecoder d;
+  std::vector<DecodedKey> out;
+  d.feed(bytes, 1000, out);
+  d.tick(1000 + KeyDecoder::kEscTimeoutUs, out);
+  return out;
+}
+
+struct Case {
+  const char* bytes;
+  std::vector<DecodedKey> keys;
+};
+
+TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
+  const Case cases[] = {
+      {"\x1b[A\x1b[B\x1b[C\x1b[D", {key("up"), key("down"), key("right"), key("left")}},
+      {"\x1bOA\x1bOD", {key("up"), key("left")}},  // application cursor mode
+      {"\x1b[1;5C", {key("right")}},               // with a modifier
+      {"\x1b[H\x1b[F\x1b[1~\x1b[4~", {key("home"), key("end"), key("home"), key("end")}},
+      {"\x1b[5~\x1b[6~\x1b[2~\x1b[3~", {key("pgup"), key("pgdn"), key("ins"), key("del")}},
+      {"\x1bOP\x1b[15~\x1b[24~\x1b[[A", {key("f1"), key("f5"), key("f12"), key("f1")}},
+      {"\r", {key("enter")}},
+      {"\x7f\t", {key("backspace"), key("tab")}},
+      {"aZ7 ", {ch('a'), ch('Z'), ch('7'), key("space")}},
+      {"\x1b", {key("esc")}},
+      {"\x1b\x1b[A", {key("esc"), key("up")}},
+      {"\x1bq", {key("esc"), ch('q')}},
+      {"\x03", {DecodedKey{true, {}}}},
+      {"\x01", {DecodedKey{false, KeyPress{0x01, key_for_char('a')->scan}}}},
+      {"\xc3\xa9", {DecodedKey{false, KeyPress{0x82, 0}}}},  // é, code page 437 82h
+      {"\x1b[?1;2c", {}},                                    // a reply, not a key
+  };
+  for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << "bytes: " << c.bytes + 1;
+}
+
+TEST(KeyDecoder, ALoneEscWaitsForItsTimeoutThenIsTheEscKey) {
+  KeyDecoder d;
+  std::vector<DecodedKey> out;
+  d.feed("\x1b", 1000, out);
+  EXPECT_TRUE(out.empty());
+  ASSERT_TRUE(d.deadline_us());
+  EXPECT_EQ(*d.deadline_us(), 1000 + KeyDecoder::kEscTimeoutUs);
+  d.tick(1000 + KeyDecoder::kEscTimeoutUs - 1, out);
+  EXPECT_TRUE(out.empty());
+  d.tick(1000 + KeyDecoder::kEscTimeoutUs, out);
+  EXPECT_EQ(out, std::vector<DecodedKey>{key("esc")});
+  EXPECT_FALSE(d.deadline_us());
+}
+
+TEST(KeyDecoder, ASequenceSplitOverReadsIsOneKey) {
+  KeyDecoder d;
+  std::vector<DecodedKey> out;
+  d.feed("\x1b", 1000, out);
+  d.feed("[", 2000, out);
+  d.feed("6", 3000, out);
+  EXPECT_TRUE(out.empty());
+  d.feed("~x", 4000, out);
+  EXPECT_EQ(out, (std::vector<DecodedKey>{key("pgdn"), ch('x')}));
+}
+
+TEST(KeyDecoder, AnEscapeSequenceCutShortByTheTimeoutGivesEscAndItsBytes) {
+  KeyDecoder d;
+  std::vector<DecodedKey> out;
+  d.feed("\x1b[", 1000, out);
+  d.tick(1000 + KeyDecoder::kEscTimeoutUs, out);
+  EXPECT_EQ(out, (std::vector<DecodedKey>{key("esc"), ch('[')}));
+}
+
+}  // namespace
+}  // namespace pc::host
