@@ -14,8 +14,9 @@
 //   --end=none   the script just stops: the run ends with exit status 3
 //   --end=quit   it ends with the quit (Esc, Enter): exit status 0
 //   --end=break  it ends with Ctrl-Break: exit status 255
-// The script stays under --max-bytes (default 120000, below the size of one
-// command-line argument) and says how many keys it has on standard error.
+// The script has at most N keys and the ending's (at most three more), stays
+// under --max-bytes (default 120000, below the size of one command-line
+// argument) and says how many keys it has on standard error.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,12 +43,15 @@ struct Generator {
   int timed_run = 0;    // timed keys in a row so far
   bool in_viewer = false;
   int selection = 1;    // the menu's Selection; 7 and up: the quit state
+  std::uint64_t room = 1;  // keys still wanted: repeats are cut to it
 
   explicit Generator(std::uint64_t seed) : rng(seed) {}
 
   int below(int n) { return static_cast<int>(rng() % static_cast<std::uint64_t>(n)); }
 
   void word(std::string_view w, int repeat = 1) {
+    if (static_cast<std::uint64_t>(repeat) > room) repeat = static_cast<int>(room);
+    if (repeat < 1) repeat = 1;
     // Now and then a key arrives at a time of its own, whatever the program does.
     if (repeat == 1 && timed_run < 10 && below(8) == 0) {
       script += '+' + std::to_string(below(1500)) + ' ';
@@ -63,7 +67,8 @@ struct Generator {
 
   void stray() {
     const std::string& k = kStrayKeys[static_cast<std::size_t>(below(static_cast<int>(kStrayKeys.size())))];
-    word(k, below(4) == 0 ? 1 + below(5) : 1);
+    // "+*N" would read as a delay word: the plus key is typed one at a time.
+    word(k, k != "+" && below(4) == 0 ? 1 + below(5) : 1);
   }
 
   void step_viewer() {
@@ -168,6 +173,7 @@ int main(int argc, char** argv) {
   Generator g(seed);
   const std::size_t room = max_bytes > 64 ? max_bytes - 64 : 0;  // for the ending
   while (g.keys < want && g.script.size() < room) {
+    g.room = want - g.keys;
     if (g.in_viewer)
       g.step_viewer();
     else

@@ -14,8 +14,7 @@ constexpr std::uint16_t kDacReadIndex = 0x3C7;
 constexpr std::uint16_t kDacWriteIndex = 0x3C8;
 constexpr std::uint16_t kDacData = 0x3C9;
 
-void ReadDacEntry(std::uint8_t index, std::uint8_t& red, std::uint8_t& green,
-                  std::uint8_t& blue) {
+void ReadDacEntry(std::uint8_t index, std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue) {
   pc::outp(kDacReadIndex, index);
   red = pc::inp(kDacData);
   green = pc::inp(kDacData);

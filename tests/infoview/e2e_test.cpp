@@ -16,8 +16,8 @@
 namespace infoview {
 namespace {
 
-using test::RunResult;
 using test::RunInfoview;
+using test::RunResult;
 using test::Screen;
 
 constexpr int kRunStopped = 3;  // the script ran out while the program waited for a key
@@ -101,9 +101,9 @@ TEST(Menu, EachKeyMovesOrKeepsTheHighlightAsTheStateTableSays) {
       {"esc", kRunStopped, 1, true},
       {"right esc", kRunStopped, 2, true},
       {"right esc esc", kRunStopped, 2, true},
-      {"right esc right right", kRunStopped, 2, true},   // 8, 9: nothing drawn
-      {"right esc left", kRunStopped, 2, true},          // 6
-      {"right esc left left", kRunStopped, 2, true},     // 5
+      {"right esc right right", kRunStopped, 2, true},     // 8, 9: nothing drawn
+      {"right esc left", kRunStopped, 2, true},            // 6
+      {"right esc left left", kRunStopped, 2, true},       // 5
       {"right esc left left left", kRunStopped, 1, true},  // 4 -> 1, prompt stays
       {"right esc right left left left left", kRunStopped, 1, true},
       {"right esc x up space", kRunStopped, 2, true},
@@ -141,7 +141,8 @@ TEST(Menu, SelectionWrapsAtSixteenBitsBackOntoTheItems) {
   // From the quit state 7, 65529 Right presses take Selection through 65535
   // to 0, which draws the items twice and lights item 3. (A script word
   // repeats at most 10000 times.)
-  const std::string rights = "right*10000 right*10000 right*10000 right*10000 right*10000 right*10000";
+  const std::string rights =
+      "right*10000 right*10000 right*10000 right*10000 right*10000 right*10000";
   const RunResult run = RunInfoview("esc " + rights + " right*5529");
   EXPECT_EQ(run.status, kRunStopped);
   ASSERT_TRUE(run.shots.count("end"));
@@ -181,7 +182,9 @@ Screen Expected(const Viewer& v, const std::string& keys) {
     m.vga.text[i + 1] = 0x0F;
   }
   int top = 1;
-  const auto draw = [&] { UncrunchScreen(v.picture, static_cast<std::int16_t>(80 * (top - 1)), v.length); };
+  const auto draw = [&] {
+    UncrunchScreen(v.picture, static_cast<std::int16_t>(80 * (top - 1)), v.length);
+  };
   draw();
   for (const char k : keys) {
     if (k == 'u') top = std::min(top + 1, 1);
@@ -224,9 +227,12 @@ TEST(Viewer, ScrollsOneRowAKeyBetweenItsLimits) {
       EXPECT_TRUE(run.shots.at("end") == Expected(v, c.keys)) << v.name << ": " << c.what;
     }
     // Reaching the lowest takes exactly `positions` - 1 presses.
-    const RunResult lowest = RunInfoview(std::string(v.open) + Words(std::string(positions - 1, 'd')));
-    const RunResult beyond = RunInfoview(std::string(v.open) + Words(std::string(positions + 5, 'd')));
-    const RunResult before = RunInfoview(std::string(v.open) + Words(std::string(positions - 2, 'd')));
+    const RunResult lowest =
+        RunInfoview(std::string(v.open) + Words(std::string(positions - 1, 'd')));
+    const RunResult beyond =
+        RunInfoview(std::string(v.open) + Words(std::string(positions + 5, 'd')));
+    const RunResult before =
+        RunInfoview(std::string(v.open) + Words(std::string(positions - 2, 'd')));
     EXPECT_TRUE(lowest.shots.at("end") == beyond.shots.at("end")) << v.name;
     EXPECT_FALSE(lowest.shots.at("end") == before.shots.at("end")) << v.name;
   }
@@ -309,7 +315,8 @@ void ExpectScreen(const Screen& s, const std::vector<Piece>& pieces, const std::
   for (const Piece& p : pieces) {
     EXPECT_EQ(s.text(p.column, p.row, static_cast<int>(p.text.size())), p.text) << "row " << p.row;
     for (int k = 0; k < static_cast<int>(p.text.size()); ++k) {
-      EXPECT_EQ(s.attr(p.column + k, p.row), p.attr) << "row " << p.row << " column " << p.column + k;
+      EXPECT_EQ(s.attr(p.column + k, p.row), p.attr)
+          << "row " << p.row << " column " << p.column + k;
       covered[static_cast<std::size_t>(80 * (p.row - 1) + p.column - 1 + k)] = true;
     }
   }
@@ -324,7 +331,8 @@ TEST(Intro, ScenesShowTheirTextsInTheirColoursAtTheirTimes) {
   const std::string line = "Somewhere.....in umm.........Ohio..ya.....Late At Night.";
   // Scene 1 is typed from 2048 ms: its first character is written white at
   // 2053, light grey at 2103, dark grey at 2153; the line is done at 10573 ms.
-  const RunResult run = RunInfoview("esc enter", {"2078", "2128", "2178", "2233", "11000", "45000", "46000"});
+  const RunResult run =
+      RunInfoview("esc enter", {"2078", "2128", "2178", "2233", "11000", "45000", "46000"});
   ASSERT_EQ(run.shots.size(), 7u);
   ExpectScreen(run.shots.at("2078"), {{10, 10, "S", 0x0F}}, "first character white");
   ExpectScreen(run.shots.at("2128"), {{10, 10, "S", 0x07}}, "then light grey");

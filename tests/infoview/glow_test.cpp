@@ -102,10 +102,9 @@ TEST(MoveSelection, ComparesTheDirectionExactlyAndWraps) {
     std::uint16_t before, after;
   };
   const Case cases[] = {
-      {"LEFT", 2, 1},      {"RIGHT", 2, 3},     {"left", 2, 2},   {"Right", 2, 2},
-      {"LEFT ", 2, 2},     {" RIGHT", 2, 2},    {"LEF", 2, 2},    {"RIGHTS", 2, 2},
-      {"", 2, 2},          {"UP", 2, 2},        {"LEFT", 0, 65535}, {"RIGHT", 65535, 0},
-      {"RIGHT", 7, 8},     {"LEFT", 5, 4},
+      {"LEFT", 2, 1},     {"RIGHT", 2, 3},     {"left", 2, 2},   {"Right", 2, 2}, {"LEFT ", 2, 2},
+      {" RIGHT", 2, 2},   {"LEF", 2, 2},       {"RIGHTS", 2, 2}, {"", 2, 2},      {"UP", 2, 2},
+      {"LEFT", 0, 65535}, {"RIGHT", 65535, 0}, {"RIGHT", 7, 8},  {"LEFT", 5, 4},
   };
   for (const Case& c : cases) {
     Selection = c.before;

@@ -40,8 +40,8 @@ struct ScaleCase {
 
 TEST(SetBrightness, ScalesEachComponentRoundingTowardsZero) {
   const ScaleCase cases[] = {
-      {63, 63, 63}, {62, 63, 62}, {1, 63, 1},  {63, 32, 32}, {62, 32, 31}, {1, 32, 0},
-      {63, 1, 1},   {62, 1, 0},   {50, 50, 39}, {63, 0, 0},  {0, 63, 0},
+      {63, 63, 63}, {62, 63, 62}, {1, 63, 1},   {63, 32, 32}, {62, 32, 31}, {1, 32, 0},
+      {63, 1, 1},   {62, 1, 0},   {50, 50, 39}, {63, 0, 0},   {0, 63, 0},
   };
   for (const ScaleCase& c : cases) {
     TestMachine t;

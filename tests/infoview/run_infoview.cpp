@@ -45,8 +45,10 @@ namespace {
 std::string Quote(const std::string& s) {
   std::string out = "'";
   for (const char c : s) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
   }
   return out + "'";
 }
@@ -59,9 +61,12 @@ std::vector<TraceEvent> ReadTrace(const fs::path& file) {
     TraceEvent e;
     for (std::sregex_iterator it(line.begin(), line.end(), field), end; it != end; ++it) {
       const std::string name = (*it)[1], value = (*it)[2];
-      if (name == "t") e.t_ms = std::stod(value);
-      else if (name == "ev") e.ev = value.substr(1, value.size() - 2);
-      else e.fields[name] = std::stoll(value);
+      if (name == "t")
+        e.t_ms = std::stod(value);
+      else if (name == "ev")
+        e.ev = value.substr(1, value.size() - 2);
+      else
+        e.fields[name] = std::stoll(value);
     }
     out.push_back(e);
   }
@@ -71,13 +76,14 @@ std::vector<TraceEvent> ReadTrace(const fs::path& file) {
 }  // namespace
 
 RunResult RunInfoview(const std::string& keys, const std::vector<std::string>& shots,
-                const std::vector<std::string>& extra_options) {
+                      const std::vector<std::string>& extra_options) {
   const fs::path dir = ScratchDir();
   const fs::path trace = dir / "trace.jsonl";
   std::string command = Quote(INFOVIEW_BINARY) + " --host=headless --keys=" + Quote(keys) +
                         " --trace=" + Quote(trace.string());
   for (std::size_t i = 0; i < shots.size(); ++i)
-    command += " --shot=" + Quote(shots[i] + ":" + (dir / ("shot" + std::to_string(i) + ".cells")).string());
+    command += " --shot=" +
+               Quote(shots[i] + ":" + (dir / ("shot" + std::to_string(i) + ".cells")).string());
   for (const std::string& option : extra_options) command += " " + Quote(option);
   command += " 2>" + Quote((dir / "stderr.txt").string());
 
@@ -89,7 +95,8 @@ RunResult RunInfoview(const std::string& keys, const std::vector<std::string>& s
     std::ifstream in(dir / ("shot" + std::to_string(i) + ".cells"), std::ios::binary);
     Screen screen;
     in.read(reinterpret_cast<char*>(screen.bytes.data()), screen.bytes.size());
-    if (in.gcount() == static_cast<std::streamsize>(screen.bytes.size())) run.shots[shots[i]] = screen;
+    if (in.gcount() == static_cast<std::streamsize>(screen.bytes.size()))
+      run.shots[shots[i]] = screen;
   }
   return run;
 }

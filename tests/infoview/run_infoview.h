@@ -40,7 +40,7 @@ struct RunResult {
 
 // `shots` are WHEN values ("end" or emulated ms); each is taken as .cells.
 RunResult RunInfoview(const std::string& keys, const std::vector<std::string>& shots = {"end"},
-                const std::vector<std::string>& extra_options = {});
+                      const std::vector<std::string>& extra_options = {});
 
 // Where the running test writes its files: a folder of its own in the build tree.
 std::string ScratchDir();

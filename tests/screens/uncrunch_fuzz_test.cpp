@@ -24,15 +24,19 @@ std::vector<std::uint8_t> random_stream(std::mt19937& rng, std::size_t size) {
 std::int16_t random_destination(std::mt19937& rng) {
   std::uniform_int_distribution<int> kind(0, 3), near(-2200, 2200), any(-32768, 32767);
   switch (kind(rng)) {
-    case 0: return static_cast<std::int16_t>(any(rng));
-    case 1: return static_cast<std::int16_t>(-80 * std::uniform_int_distribution<int>(0, 60)(rng));
-    default: return static_cast<std::int16_t>(near(rng));
+    case 0:
+      return static_cast<std::int16_t>(any(rng));
+    case 1:
+      return static_cast<std::int16_t>(-80 * std::uniform_int_distribution<int>(0, 60)(rng));
+    default:
+      return static_cast<std::int16_t>(near(rng));
   }
 }
 
 TEST(UncrunchScreenFuzz, StaysInsideThePageAndTheStream) {
   std::mt19937 rng(0x2E1);
   TextPage exact_page;
+  const auto planes_before = exact_page.vga().planes;
   std::vector<std::uint8_t> exact_cells, guarded_cells;
   for (int iteration = 0; iteration < 3000; ++iteration) {
     const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 400)(rng);
@@ -56,9 +60,7 @@ TEST(UncrunchScreenFuzz, StaysInsideThePageAndTheStream) {
         << "iteration " << iteration << ": bytes past the length changed the picture";
   }
   // The planar window is another memory: nothing may reach it.
-  for (const auto& plane : exact_page.vga().planes) {
-    EXPECT_TRUE(std::all_of(plane.begin(), plane.end(), [](std::uint8_t b) { return b == 0; }));
-  }
+  EXPECT_TRUE(exact_page.vga().planes == planes_before);
 }
 
 }  // namespace

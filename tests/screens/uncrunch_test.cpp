@@ -52,18 +52,25 @@ std::vector<Case> cases() {
       {"character run of one cell", {26, 0, 66}, 0, {{0, 66, 0x00}}},
       {"character run of 256 cells runs on across rows", {26, 255, 66}, 0, run(0, 256, 66, 0)},
       {"a count of 24 is a count, not a line code", {26, 24, 66}, 0, run(0, 25, 66, 0)},
-      {"a run character may be any byte", {26, 2, 24, 25, 1}, 0,
+      {"a run character may be any byte",
+       {26, 2, 24, 25, 1},
+       0,
        run(0, 3, 24, 0) + run(3, 2, ' ', 0)},
-      {"line code moves from the line start", {7, 'A', 'B', 'C', 24, 'D'}, 0,
+      {"line code moves from the line start",
+       {7, 'A', 'B', 'C', 24, 'D'},
+       0,
        {{0, 'A', 7}, {1, 'B', 7}, {2, 'C', 7}, {80, 'D', 7}}},
-      {"line code after a run past the row's end", {26, 89, 'X', 24, 'Y'}, 0,
+      {"line code after a run past the row's end",
+       {26, 89, 'X', 24, 'Y'},
+       0,
        run(0, 80, 'X', 0) + std::vector<Cell>{{80, 'Y', 0}} + run(81, 9, 'X', 0)},
-      {"attribute carries across line codes", {10, 18, 'A', 24, 24, 'B'}, 160,
+      {"attribute carries across line codes",
+       {10, 18, 'A', 24, 24, 'B'},
+       160,
        {{160, 'A', 0x2A}, {320, 'B', 0x2A}}},
       {"destination -80 hides the first row", {'A', 24, 'B'}, -80, {{0, 'B', 0}}},
       {"destination 1920 shows only the first row", {'A', 24, 'B', 'C'}, 1920, {{1920, 'A', 0}}},
-      {"a run from above the screen shows its lower cells", {26, 5, 'X'}, -3,
-       run(0, 3, 'X', 0)},
+      {"a run from above the screen shows its lower cells", {26, 5, 'X'}, -3, run(0, 3, 'X', 0)},
       {"a run past the last cell is cut there", {26, 4, 'X'}, 1998, run(1998, 2, 'X', 0)},
       {"bytes 28-31 change nothing", {28, 29, 30, 31, 65}, 0, {{0, 65, 0}}},
       {"bytes 28-31 count against the length", {28, 29, 30, 31, 65}, 0, {}, 4},
@@ -73,6 +80,8 @@ std::vector<Case> cases() {
       {"a character run cut off before its character", {65, 26, 5}, 0, {{0, 65, 0}}},
   };
 }
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class UncrunchScreenTest : public ::testing::TestWithParam<Case> {};
 

@@ -47,21 +47,36 @@ int block_pixel(char32_t ch, int x, int y) {
   if (ch >= 0x2589 && ch <= 0x258F) return x < 8 - static_cast<int>(ch - 0x2588);
   const bool left = x < 4, top = y < 8;
   switch (ch) {
-    case 0x2580: return top;
-    case 0x2590: return !left;
-    case 0x2594: return y < 2;
-    case 0x2595: return x >= 7;
-    case 0x2596: return left && !top;
-    case 0x2597: return !left && !top;
-    case 0x2598: return left && top;
-    case 0x2599: return !(!left && top);
-    case 0x259A: return left == top;
-    case 0x259B: return !(!left && !top);
-    case 0x259C: return !(left && !top);
-    case 0x259D: return !left && top;
-    case 0x259E: return left != top;
-    case 0x259F: return !(left && top);
-    default: return -1;
+    case 0x2580:
+      return top;
+    case 0x2590:
+      return !left;
+    case 0x2594:
+      return y < 2;
+    case 0x2595:
+      return x >= 7;
+    case 0x2596:
+      return left && !top;
+    case 0x2597:
+      return !left && !top;
+    case 0x2598:
+      return left && top;
+    case 0x2599:
+      return !(!left && top);
+    case 0x259A:
+      return left == top;
+    case 0x259B:
+      return !(!left && !top);
+    case 0x259C:
+      return !(left && !top);
+    case 0x259D:
+      return !left && top;
+    case 0x259E:
+      return left != top;
+    case 0x259F:
+      return !(left && top);
+    default:
+      return -1;
   }
 }
 

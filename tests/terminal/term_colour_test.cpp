@@ -25,7 +25,8 @@ TEST(ColourDepth, DetectedFromColortermAndTerm) {
   for (const Case& c : cases)
     EXPECT_EQ(detect_colour_depth(c.colorterm, c.term), c.depth)
         << (c.colorterm ? c.colorterm : "-") << " " << (c.term ? c.term : "-");
-  EXPECT_EQ(colour_depth_for(TerminalColours::k16, "truecolor", "xterm-256color"), ColourDepth::k16);
+  EXPECT_EQ(colour_depth_for(TerminalColours::k16, "truecolor", "xterm-256color"),
+            ColourDepth::k16);
   EXPECT_EQ(colour_depth_for(TerminalColours::kTrue, nullptr, "linux"), ColourDepth::kTrue);
 }
 

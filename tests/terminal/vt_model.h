@@ -28,8 +28,10 @@ class VtModel {
       } else if (b == '\r') {
         col_ = 0, wrap_ = false, ++i;
       } else if (b == '\n') {
-        if (row_ + 1 < rows_) ++row_;
-        else ++scrolled_;
+        if (row_ + 1 < rows_)
+          ++row_;
+        else
+          ++scrolled_;
         wrap_ = false, ++i;
       } else if (b == '\b') {
         if (col_ > 0) --col_;
@@ -55,8 +57,10 @@ class VtModel {
     std::vector<int> out;
     int n = -1;
     for (char c : p) {
-      if (c >= '0' && c <= '9') n = (n < 0 ? 0 : n * 10) + (c - '0');
-      else if (c == ';') out.push_back(n), n = -1;
+      if (c >= '0' && c <= '9')
+        n = (n < 0 ? 0 : n * 10) + (c - '0');
+      else if (c == ';')
+        out.push_back(n), n = -1;
     }
     out.push_back(n);
     return out;
@@ -72,13 +76,27 @@ class VtModel {
     const std::vector<int> v = params(p);
     wrap_ = false;
     switch (final) {
-      case 'H': row_ = or1(v, 0) - 1, col_ = or1(v, 1) - 1; break;
-      case 'G': col_ = or1(v, 0) - 1; break;
-      case 'd': row_ = or1(v, 0) - 1; break;
-      case 'C': col_ = std::min(cols_ - 1, col_ + or1(v, 0)); break;
-      case 'D': col_ = std::max(0, col_ - or1(v, 0)); break;
-      case 'A': row_ = std::max(0, row_ - or1(v, 0)); break;
-      case 'B': row_ = std::min(rows_ - 1, row_ + or1(v, 0)); break;
+      case 'H':
+        row_ = or1(v, 0) - 1, col_ = or1(v, 1) - 1;
+        break;
+      case 'G':
+        col_ = or1(v, 0) - 1;
+        break;
+      case 'd':
+        row_ = or1(v, 0) - 1;
+        break;
+      case 'C':
+        col_ = std::min(cols_ - 1, col_ + or1(v, 0));
+        break;
+      case 'D':
+        col_ = std::max(0, col_ - or1(v, 0));
+        break;
+      case 'A':
+        row_ = std::max(0, row_ - or1(v, 0));
+        break;
+      case 'B':
+        row_ = std::min(rows_ - 1, row_ + or1(v, 0));
+        break;
       case 'X':
         for (int k = 0; k < or1(v, 0) && col_ + k < cols_; ++k)
           cells_[row_ * cols_ + col_ + k] = TermCell{U' ', fg_, bg_};
@@ -86,16 +104,22 @@ class VtModel {
       case 'J':
         for (TermCell& c : cells_) c = TermCell{U' ', kDefault, kDefault};
         break;
-      case 'm': sgr(v); break;
-      default: break;
+      case 'm':
+        sgr(v);
+        break;
+      default:
+        break;
     }
   }
   void sgr(const std::vector<int>& v) {
     for (std::size_t i = 0; i < v.size(); ++i) {
       const int n = v[i] < 0 ? 0 : v[i];
-      if (n == 0) fg_ = bg_ = kDefault;
-      else if (n == 39) fg_ = kDefault;
-      else if (n == 49) bg_ = kDefault;
+      if (n == 0)
+        fg_ = bg_ = kDefault;
+      else if (n == 39)
+        fg_ = kDefault;
+      else if (n == 49)
+        bg_ = kDefault;
       else if ((n == 38 || n == 48) && i + 1 < v.size() && v[i + 1] == 2) {
         const TermColour c = static_cast<TermColour>(v[i + 2] << 16 | v[i + 3] << 8 | v[i + 4]);
         (n == 38 ? fg_ : bg_) = c;
@@ -103,21 +127,29 @@ class VtModel {
       } else if ((n == 38 || n == 48) && i + 1 < v.size() && v[i + 1] == 5) {
         (n == 38 ? fg_ : bg_) = kIndexed | static_cast<TermColour>(v[i + 2]);
         i += 2;
-      } else if (n >= 30 && n <= 37) fg_ = kIndexed | static_cast<TermColour>(n - 30);
-      else if (n >= 40 && n <= 47) bg_ = kIndexed | static_cast<TermColour>(n - 40);
-      else if (n >= 90 && n <= 97) fg_ = kIndexed | static_cast<TermColour>(n - 90 + 8);
-      else if (n >= 100 && n <= 107) bg_ = kIndexed | static_cast<TermColour>(n - 100 + 8);
+      } else if (n >= 30 && n <= 37)
+        fg_ = kIndexed | static_cast<TermColour>(n - 30);
+      else if (n >= 40 && n <= 47)
+        bg_ = kIndexed | static_cast<TermColour>(n - 40);
+      else if (n >= 90 && n <= 97)
+        fg_ = kIndexed | static_cast<TermColour>(n - 90 + 8);
+      else if (n >= 100 && n <= 107)
+        bg_ = kIndexed | static_cast<TermColour>(n - 100 + 8);
     }
   }
   void put(char32_t c) {
     if (wrap_) {
       col_ = 0, wrap_ = false;
-      if (row_ + 1 < rows_) ++row_;
-      else ++scrolled_;
+      if (row_ + 1 < rows_)
+        ++row_;
+      else
+        ++scrolled_;
     }
     cells_[row_ * cols_ + col_] = TermCell{c, fg_, bg_};
-    if (col_ + 1 < cols_) ++col_;
-    else wrap_ = true;
+    if (col_ + 1 < cols_)
+      ++col_;
+    else
+      wrap_ = true;
   }
 
   static constexpr TermColour kDefault = 0xFFFFFFFF;

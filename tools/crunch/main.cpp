@@ -99,11 +99,12 @@ int check(const std::vector<std::string>& sources) {
       most = std::max(most, row.size());
       if (row.size() == crunch::kRowCells) ++full;
     }
-    std::printf("%s: %zu bytes (want %zu, %+d), %zu rows listed, %zu hold cells, %zu-%zu cells a "
-                "row, %zu rows of 80\n",
-                art.name.c_str(), bytes.size(), art.size,
-                static_cast<int>(bytes.size()) - static_cast<int>(art.size), art.picture.size(),
-                held, least, most, full);
+    std::printf(
+        "%s: %zu bytes (want %zu, %+d), %zu rows listed, %zu hold cells, %zu-%zu cells a "
+        "row, %zu rows of 80\n",
+        art.name.c_str(), bytes.size(), art.size,
+        static_cast<int>(bytes.size()) - static_cast<int>(art.size), art.picture.size(), held,
+        least, most, full);
     if (bytes.size() != art.size) status = 1;
   }
   return status;
@@ -114,7 +115,8 @@ int write_bin(const std::string& source, const std::string& out_path) {
   std::vector<std::uint8_t> bytes;
   if (!load(source, art, bytes)) return 1;
   std::ofstream out(out_path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
     std::fprintf(stderr, "crunch: %s: cannot write\n", out_path.c_str());
@@ -145,8 +147,9 @@ int print_text(const std::string& source) {
     std::string line;
     for (const crunch::Cell& cell : row) {
       // Cells in black on black do not show.
-      append_utf8(line, (cell.attr & 0x70) == 0 && (cell.attr & 0x0F) == 0 ? U' '
-                                                                         : crunch::code_glyph(cell.ch));
+      append_utf8(line, (cell.attr & 0x70) == 0 && (cell.attr & 0x0F) == 0
+                            ? U' '
+                            : crunch::code_glyph(cell.ch));
     }
     std::printf("%3d %s\n", ++n, line.c_str());
   }

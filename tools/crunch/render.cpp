@@ -40,8 +40,9 @@ bool render_png(const std::vector<std::uint8_t>& stream, int rows, const std::st
     pc::Picture page;
     pc::scan_out(machine.vga, 0, page);
     const int shown = std::min(kScreenRows, rows - first) * kCellHeight;
-    std::copy(page.pixels.begin(), page.pixels.begin() + static_cast<std::ptrdiff_t>(shown) * page.width,
-              whole.pixels.begin() + static_cast<std::ptrdiff_t>(first) * kCellHeight * whole.width);
+    std::copy(
+        page.pixels.begin(), page.pixels.begin() + static_cast<std::ptrdiff_t>(shown) * page.width,
+        whole.pixels.begin() + static_cast<std::ptrdiff_t>(first) * kCellHeight * whole.width);
   }
   return pc::host::write_png(path, whole, error);
 }

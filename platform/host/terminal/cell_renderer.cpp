@@ -24,9 +24,7 @@ void append_csi(std::string& out, int n, char final) {
   out += final;
 }
 
-std::size_t utf8_length(char32_t c) {
-  return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-}
+std::size_t utf8_length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
 }  // namespace
 
@@ -112,8 +110,8 @@ void CellRenderer::move_to(const CellGrid& frame, int col, int row, std::string&
       append_csi(cuf, tc - cur_col_, 'C');
       consider(cuf);
       std::size_t bytes = 0;
-      if (cur_col_ >= origin_col_ &&
-          gap_fits_pen(frame, row, cur_col_ - origin_col_, col, bytes) && bytes < best.size())
+      if (cur_col_ >= origin_col_ && gap_fits_pen(frame, row, cur_col_ - origin_col_, col, bytes) &&
+          bytes < best.size())
         rewrite_gap = true;
     } else if (col_known_ && tc < cur_col_) {
       const int n = cur_col_ - tc;
@@ -156,8 +154,10 @@ void CellRenderer::put_cell(const TermCell& cell, std::string& out) {
   append_utf8(out, cell.ch);
   // Written into the last column, the cursor waits there to wrap: its column
   // is not to be trusted by relative moves.
-  if (cur_col_ + 1 >= term_cols_) col_known_ = false;
-  else ++cur_col_;
+  if (cur_col_ + 1 >= term_cols_)
+    col_known_ = false;
+  else
+    ++cur_col_;
 }
 
 void CellRenderer::render(const CellGrid& frame, int origin_col, int origin_row,
@@ -209,8 +209,8 @@ void CellRenderer::render(const CellGrid& frame, int origin_col, int origin_row,
       }
       move_to(frame, c, r, out);
       put_cell(f, out);
-      shown_.cells[i] = TermCell{f.ch, blank_glyph(f.ch) ? pen_fg_ : f.fg,
-                                 full_glyph(f.ch) ? pen_bg_ : f.bg};
+      shown_.cells[i] =
+          TermCell{f.ch, blank_glyph(f.ch) ? pen_fg_ : f.fg, full_glyph(f.ch) ? pen_bg_ : f.bg};
       known_[i] = true;
       ++c;
     }

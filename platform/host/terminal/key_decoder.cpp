@@ -24,43 +24,88 @@ std::optional<DecodedKey> function_key(int n) {
 // ESC [ params final: the xterm and VT forms.
 std::optional<DecodedKey> csi_key(std::string_view params, char final) {
   switch (final) {
-    case 'A': return named("up");
-    case 'B': return named("down");
-    case 'C': return named("right");
-    case 'D': return named("left");
-    case 'H': return named("home");
-    case 'F': return named("end");
-    case 'P': return function_key(1);
-    case 'Q': return function_key(2);
-    case 'R': return function_key(3);
-    case 'S': return function_key(4);
-    case 'Z': return DecodedKey{false, KeyPress{0, 0x0F}};  // Shift-Tab
-    case '~': break;
-    default: return std::nullopt;
+    case 'A':
+      return named("up");
+    case 'B':
+      return named("down");
+    case 'C':
+      return named("right");
+    case 'D':
+      return named("left");
+    case 'H':
+      return named("home");
+    case 'F':
+      return named("end");
+    case 'P':
+      return function_key(1);
+    case 'Q':
+      return function_key(2);
+    case 'R':
+      return function_key(3);
+    case 'S':
+      return function_key(4);
+    case 'Z':
+      return DecodedKey{false, KeyPress{0, 0x0F}};  // Shift-Tab
+    case '~':
+      break;
+    default:
+      return std::nullopt;
   }
   const int n = std::atoi(std::string(params.substr(0, params.find(';'))).c_str());
   switch (n) {
-    case 1: case 7: return named("home");
-    case 2: return named("ins");
-    case 3: return named("del");
-    case 4: case 8: return named("end");
-    case 5: return named("pgup");
-    case 6: return named("pgdn");
-    case 11: case 12: case 13: case 14: case 15: return function_key(n - 10);
-    case 17: case 18: case 19: case 20: case 21: return function_key(n - 11);
-    case 23: case 24: return function_key(n - 12);
-    default: return std::nullopt;
+    case 1:
+    case 7:
+      return named("home");
+    case 2:
+      return named("ins");
+    case 3:
+      return named("del");
+    case 4:
+    case 8:
+      return named("end");
+    case 5:
+      return named("pgup");
+    case 6:
+      return named("pgdn");
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return function_key(n - 10);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return function_key(n - 11);
+    case 23:
+    case 24:
+      return function_key(n - 12);
+    default:
+      return std::nullopt;
   }
 }
 
 // ESC O final: cursor keys in application mode, F1-F4, keypad Enter.
 std::optional<DecodedKey> ss3_key(char final) {
   switch (final) {
-    case 'A': case 'B': case 'C': case 'D': case 'H': case 'F':
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'H':
+    case 'F':
       return csi_key("", final);
-    case 'P': case 'Q': case 'R': case 'S': return function_key(final - 'P' + 1);
-    case 'M': return named("enter");
-    default: return std::nullopt;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return function_key(final - 'P' + 1);
+    case 'M':
+      return named("enter");
+    default:
+      return std::nullopt;
   }
 }
 

@@ -15,9 +15,12 @@ constexpr int kDefaultCellW = 8, kDefaultCellH = 16;
 
 ChafaCanvasMode canvas_mode(ColourDepth depth) {
   switch (depth) {
-    case ColourDepth::kTrue: return CHAFA_CANVAS_MODE_TRUECOLOR;
-    case ColourDepth::k256: return CHAFA_CANVAS_MODE_INDEXED_240;
-    case ColourDepth::k16: return CHAFA_CANVAS_MODE_INDEXED_16;
+    case ColourDepth::kTrue:
+      return CHAFA_CANVAS_MODE_TRUECOLOR;
+    case ColourDepth::k256:
+      return CHAFA_CANVAS_MODE_INDEXED_240;
+    case ColourDepth::k16:
+      return CHAFA_CANVAS_MODE_INDEXED_16;
   }
   return CHAFA_CANVAS_MODE_TRUECOLOR;
 }
@@ -73,11 +76,10 @@ PictureRenderer::PictureRenderer(ColourDepth depth, PixelProtocol protocol)
   chafa_canvas_config_set_canvas_mode(impl_->config, canvas_mode(depth));
   chafa_canvas_config_set_symbol_map(impl_->config, impl_->symbols);
   chafa_canvas_config_set_work_factor(impl_->config, 0.2f);
-  chafa_canvas_config_set_pixel_mode(impl_->config, protocol == PixelProtocol::kSixels
-                                                        ? CHAFA_PIXEL_MODE_SIXELS
-                                                    : protocol == PixelProtocol::kKitty
-                                                        ? CHAFA_PIXEL_MODE_KITTY
-                                                        : CHAFA_PIXEL_MODE_SYMBOLS);
+  chafa_canvas_config_set_pixel_mode(
+      impl_->config, protocol == PixelProtocol::kSixels  ? CHAFA_PIXEL_MODE_SIXELS
+                     : protocol == PixelProtocol::kKitty ? CHAFA_PIXEL_MODE_KITTY
+                                                         : CHAFA_PIXEL_MODE_SYMBOLS);
   if (protocol != PixelProtocol::kSymbols) {
     gchar** env = g_get_environ();
     impl_->term_info = chafa_term_db_detect(chafa_term_db_get_default(), env);

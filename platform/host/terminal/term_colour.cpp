@@ -13,7 +13,7 @@ namespace {
 constexpr std::array<std::uint32_t, 16> kCardColours = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-constexpr std::array<std::uint8_t, 16> kAnsiSlot = {0, 4, 2, 6, 1, 5, 3, 7,
+constexpr std::array<std::uint8_t, 16> kAnsiSlot = {0, 4,  2,  6,  1, 5,  3,  7,
                                                     8, 12, 10, 14, 9, 13, 11, 15};
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
@@ -78,10 +78,14 @@ ColourDepth detect_colour_depth(const char* colorterm, const char* term) {
 
 ColourDepth colour_depth_for(TerminalColours option, const char* colorterm, const char* term) {
   switch (option) {
-    case TerminalColours::kTrue: return ColourDepth::kTrue;
-    case TerminalColours::k256: return ColourDepth::k256;
-    case TerminalColours::k16: return ColourDepth::k16;
-    case TerminalColours::kAuto: break;
+    case TerminalColours::kTrue:
+      return ColourDepth::kTrue;
+    case TerminalColours::k256:
+      return ColourDepth::k256;
+    case TerminalColours::k16:
+      return ColourDepth::k16;
+    case TerminalColours::kAuto:
+      break;
   }
   return detect_colour_depth(colorterm, term);
 }
@@ -89,9 +93,12 @@ ColourDepth colour_depth_for(TerminalColours option, const char* colorterm, cons
 TermColour quantise(std::uint32_t rgb, ColourDepth depth) {
   rgb &= 0xFFFFFF;
   switch (depth) {
-    case ColourDepth::kTrue: return rgb;
-    case ColourDepth::k256: return quantise_256(rgb);
-    case ColourDepth::k16: return quantise_16(rgb);
+    case ColourDepth::kTrue:
+      return rgb;
+    case ColourDepth::k256:
+      return quantise_256(rgb);
+    case ColourDepth::k16:
+      return quantise_16(rgb);
   }
   return rgb;
 }

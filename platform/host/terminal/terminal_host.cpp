@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,9 @@ constexpr auto kPictureFrameInterval = std::chrono::milliseconds(20);
 constexpr auto kMaxLag = std::chrono::milliseconds(50);
 
 std::uint64_t steady_us() {
-  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                        SteadyClock::now().time_since_epoch())
-                                        .count());
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now().time_since_epoch())
+          .count());
 }
 
 class TerminalHost final : public HostBase {
@@ -60,10 +61,16 @@ class TerminalHost final : public HostBase {
     depth_ = colour_depth_for(options.colours, std::getenv("COLORTERM"), std::getenv("TERM"));
   }
 
-  ~TerminalHost() override { session_.restore(); }
+  ~TerminalHost() override {
+    session_.restore();
+    release_messages();
+  }
 
   bool open(std::string& error) {
     if (!session_.open(STDIN_FILENO, STDOUT_FILENO, error)) return false;
+    // Messages written to the terminal now would vanish with the alternate
+    // screen: they are kept and shown once the terminal is given back.
+    if (::isatty(STDERR_FILENO)) saved_cerr_ = std::cerr.rdbuf(messages_.rdbuf());
     output_.set_fd(session_.output_fd());
     size_ = session_.size();
     renderer_.reset(size_.cols, size_.rows);
@@ -95,8 +102,7 @@ class TerminalHost final : public HostBase {
   void on_refresh(Machine& machine) override {
     HostBase::on_refresh(machine);
     const SteadyClock::time_point now = SteadyClock::now();
-    const auto interval =
-        machine.vga.graphics_mode() ? kPictureFrameInterval : kTextFrameInterval;
+    const auto interval = machine.vga.graphics_mode() ? kPictureFrameInterval : kTextFrameInterval;
     if (now - last_frame_ < interval) return;
     if (now > wall_for(machine.now_us()) + kMaxLag || output_.backed_up()) {
       ++frames_dropped_;
@@ -120,6 +126,7 @@ class TerminalHost final : public HostBase {
       }
       session_.restore();
     }
+    release_messages();
     return files_ok;
   }
 
@@ -133,6 +140,13 @@ class TerminalHost final : public HostBase {
   }
 
  private:
+  void release_messages() {
+    if (!saved_cerr_) return;
+    std::cerr.rdbuf(saved_cerr_);
+    saved_cerr_ = nullptr;
+    std::cerr << messages_.str() << std::flush;
+  }
+
   SteadyClock::time_point wall_for(Micros emulated_us) const {
     const double us = static_cast<double>(emulated_us - base_emulated_us_) / speed_;
     return base_wall_ + std::chrono::duration_cast<SteadyClock::duration>(
@@ -175,8 +189,10 @@ class TerminalHost final : public HostBase {
 
   void type_keys(Machine& machine) {
     for (const DecodedKey& k : keys_) {
-      if (k.ctrl_break) machine.ctrl_break();
-      else machine.type_key(k.key);
+      if (k.ctrl_break)
+        machine.ctrl_break();
+      else
+        machine.type_key(k.key);
     }
     keys_.clear();
   }
@@ -255,8 +271,9 @@ class TerminalHost final : public HostBase {
       if (!small_message_shown_) {
         clear_terminal(out);
         out += "\x1b[?25l";
-        out += program_name_ + ": the terminal is " + std::to_string(size_.cols) + "x" +
-               std::to_string(size_.rows) + "; make it at least 80x25 to see the screen.";
+        out += program_name_ + " needs a terminal of at least 80x25;\r\nthis one is " +
+               std::to_string(size_.cols) + "x" + std::to_string(size_.rows) +
+               ": make it larger to see the screen.";
         renderer_.forget_pen_and_cursor();
         small_message_shown_ = true;
       }
@@ -285,6 +302,8 @@ class TerminalHost final : public HostBase {
   }
 
   std::string program_name_;
+  std::ostringstream messages_;
+  std::streambuf* saved_cerr_ = nullptr;
   double speed_ = 1.0;
   ColourDepth depth_ = ColourDepth::kTrue;
   TtySession session_;

@@ -9,6 +9,7 @@
 
 namespace pc::host {
 
-std::unique_ptr<HostBase> make_terminal_host(const LaunchOptions& options, std::string_view program_name);
+std::unique_ptr<HostBase> make_terminal_host(const LaunchOptions& options,
+                                             std::string_view program_name);
 
 }  // namespace pc::host

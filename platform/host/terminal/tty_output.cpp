@@ -37,10 +37,23 @@ bool TtyOutput::flush() {
 }
 
 void TtyOutput::drain() {
+  // A terminal that takes nothing for this long is not coming back (a
+  // stopped remote link): the rest is dropped rather than hanging the exit.
+  constexpr int kGiveUpMs = 3000;
+  int idle_ms = 0;
+  std::size_t last = waiting();
   while (!flush()) {
+    if (waiting() < last) {
+      last = waiting();
+      idle_ms = 0;
+    } else if ((idle_ms += 100) >= kGiveUpMs) {
+      break;
+    }
     pollfd p{fd_, POLLOUT, 0};
     ::poll(&p, 1, 100);
   }
+  buffer_.clear();
+  sent_ = 0;
 }
 
 bool TtyOutput::backed_up() const {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace pc::host {
 
@@ -20,7 +21,7 @@ class TtyOutput {
 
   void send(std::string_view bytes);  // queues, then writes what it can
   bool flush();                       // writes what it can; true when nothing waits
-  void drain();                       // waits until everything is written
+  void drain();                       // waits until everything is written (or the terminal is gone)
   std::size_t waiting() const { return buffer_.size() - sent_; }
   // Bytes wait here, or more than kBackedUpBytes in the terminal's queue.
   bool backed_up() const;

@@ -34,7 +34,7 @@ struct Saved {
   termios modes{};
   int out_flags = 0;
   std::array<struct sigaction, kRestoreSignals.size()> old_actions{};
-  struct sigaction old_winch{};
+  struct sigaction old_winch {};
   bool atexit_done = false;
 };
 Saved g_saved;
@@ -60,8 +60,10 @@ void restore_now() {
   if (!g_saved.active) return;
   g_saved.active = 0;
   ::fcntl(g_saved.out_fd, F_SETFL, g_saved.out_flags & ~O_NONBLOCK);
-  if (g_saved.alternate) write_all(g_saved.out_fd, kResetAlternate, sizeof kResetAlternate - 1);
-  else write_all(g_saved.out_fd, kResetNormal, sizeof kResetNormal - 1);
+  if (g_saved.alternate)
+    write_all(g_saved.out_fd, kResetAlternate, sizeof kResetAlternate - 1);
+  else
+    write_all(g_saved.out_fd, kResetNormal, sizeof kResetNormal - 1);
   g_saved.alternate = 0;
   if (g_saved.have_termios) ::tcsetattr(g_saved.in_fd, TCSANOW, &g_saved.modes);
 }
@@ -104,13 +106,13 @@ bool TtySession::open(int in_fd, int out_fd, std::string& error) {
   g_saved.have_termios = input_ && ::tcgetattr(in_fd, &g_saved.modes) == 0;
   input_ = g_saved.have_termios;
 
-  struct sigaction act{};
+  struct sigaction act {};
   act.sa_handler = on_fatal_signal;
   sigemptyset(&act.sa_mask);
   act.sa_flags = SA_RESETHAND;
   for (std::size_t i = 0; i < kRestoreSignals.size(); ++i)
     ::sigaction(kRestoreSignals[i], &act, &g_saved.old_actions[i]);
-  struct sigaction winch{};
+  struct sigaction winch {};
   winch.sa_handler = on_winch;
   sigemptyset(&winch.sa_mask);
   ::sigaction(SIGWINCH, &winch, &g_saved.old_winch);
@@ -121,8 +123,8 @@ bool TtySession::open(int in_fd, int out_fd, std::string& error) {
 
   if (g_saved.have_termios) {
     termios raw = g_saved.modes;
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                          ICRNL | IXON);
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;

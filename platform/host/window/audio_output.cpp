@@ -27,7 +27,8 @@ class AlsaReportsHeld {
   AlsaReportsHeld() {
     library_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
     if (library_ == nullptr) return;
-    set_ = reinterpret_cast<int (*)(AlsaErrorHandler)>(dlsym(library_, "snd_lib_error_set_handler"));
+    set_ =
+        reinterpret_cast<int (*)(AlsaErrorHandler)>(dlsym(library_, "snd_lib_error_set_handler"));
     if (set_ != nullptr) set_(&alsa_quiet);
   }
   ~AlsaReportsHeld() {

@@ -27,7 +27,7 @@ class AlsaReportsHeld;
 
 class AudioOutput {
  public:
-  static constexpr int kDeviceFrames = 256;  // the card's buffer: 5.3 ms
+  static constexpr int kDeviceFrames = 256;   // the card's buffer: 5.3 ms
   static constexpr int kCushionFrames = 384;  // queued ahead: 8 ms
 
   explicit AudioOutput(double speed);

@@ -57,7 +57,8 @@ Prescale prescale_for(int pic_w, int pic_h, Rect dest, int max_texture_w, int ma
 
 std::unique_ptr<FramePresenter> make_frame_presenter(SDL_Window* window) {
   SDL_Renderer* renderer = SDL_CreateRenderer(
-      window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+      window, -1,
+      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
   if (renderer != nullptr && !renders_in_software(renderer))
     return std::make_unique<TexturePresenter>(renderer);
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);

@@ -13,31 +13,57 @@ std::optional<KeyPress> named(std::string_view name) { return key_for_name(name)
 // Keys that have no character of their own, by their PC name.
 std::optional<KeyPress> plain_key(SDL_Keycode sym) {
   switch (sym) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: return named("enter");
-    case SDLK_ESCAPE: return named("esc");
-    case SDLK_UP: return named("up");
-    case SDLK_DOWN: return named("down");
-    case SDLK_LEFT: return named("left");
-    case SDLK_RIGHT: return named("right");
-    case SDLK_HOME: return named("home");
-    case SDLK_END: return named("end");
-    case SDLK_PAGEUP: return named("pgup");
-    case SDLK_PAGEDOWN: return named("pgdn");
-    case SDLK_INSERT: return named("ins");
-    case SDLK_DELETE: return named("del");
-    case SDLK_TAB: return named("tab");
-    case SDLK_BACKSPACE: return named("backspace");
-    case SDLK_F1: return named("f1");
-    case SDLK_F2: return named("f2");
-    case SDLK_F3: return named("f3");
-    case SDLK_F4: return named("f4");
-    case SDLK_F5: return named("f5");
-    case SDLK_F6: return named("f6");
-    case SDLK_F7: return named("f7");
-    case SDLK_F8: return named("f8");
-    case SDLK_F9: return named("f9");
-    case SDLK_F10: return named("f10");
-    default: return std::nullopt;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return named("enter");
+    case SDLK_ESCAPE:
+      return named("esc");
+    case SDLK_UP:
+      return named("up");
+    case SDLK_DOWN:
+      return named("down");
+    case SDLK_LEFT:
+      return named("left");
+    case SDLK_RIGHT:
+      return named("right");
+    case SDLK_HOME:
+      return named("home");
+    case SDLK_END:
+      return named("end");
+    case SDLK_PAGEUP:
+      return named("pgup");
+    case SDLK_PAGEDOWN:
+      return named("pgdn");
+    case SDLK_INSERT:
+      return named("ins");
+    case SDLK_DELETE:
+      return named("del");
+    case SDLK_TAB:
+      return named("tab");
+    case SDLK_BACKSPACE:
+      return named("backspace");
+    case SDLK_F1:
+      return named("f1");
+    case SDLK_F2:
+      return named("f2");
+    case SDLK_F3:
+      return named("f3");
+    case SDLK_F4:
+      return named("f4");
+    case SDLK_F5:
+      return named("f5");
+    case SDLK_F6:
+      return named("f6");
+    case SDLK_F7:
+      return named("f7");
+    case SDLK_F8:
+      return named("f8");
+    case SDLK_F9:
+      return named("f9");
+    case SDLK_F10:
+      return named("f10");
+    default:
+      return std::nullopt;
   }
 }
 
@@ -45,17 +71,28 @@ std::optional<KeyPress> plain_key(SDL_Keycode sym) {
 // on its digits arrive as text input.
 std::optional<KeyPress> keypad_movement(SDL_Scancode code) {
   switch (code) {
-    case SDL_SCANCODE_KP_8: return named("up");
-    case SDL_SCANCODE_KP_2: return named("down");
-    case SDL_SCANCODE_KP_4: return named("left");
-    case SDL_SCANCODE_KP_6: return named("right");
-    case SDL_SCANCODE_KP_7: return named("home");
-    case SDL_SCANCODE_KP_1: return named("end");
-    case SDL_SCANCODE_KP_9: return named("pgup");
-    case SDL_SCANCODE_KP_3: return named("pgdn");
-    case SDL_SCANCODE_KP_0: return named("ins");
-    case SDL_SCANCODE_KP_PERIOD: return named("del");
-    default: return std::nullopt;
+    case SDL_SCANCODE_KP_8:
+      return named("up");
+    case SDL_SCANCODE_KP_2:
+      return named("down");
+    case SDL_SCANCODE_KP_4:
+      return named("left");
+    case SDL_SCANCODE_KP_6:
+      return named("right");
+    case SDL_SCANCODE_KP_7:
+      return named("home");
+    case SDL_SCANCODE_KP_1:
+      return named("end");
+    case SDL_SCANCODE_KP_9:
+      return named("pgup");
+    case SDL_SCANCODE_KP_3:
+      return named("pgdn");
+    case SDL_SCANCODE_KP_0:
+      return named("ins");
+    case SDL_SCANCODE_KP_PERIOD:
+      return named("del");
+    default:
+      return std::nullopt;
   }
 }
 
@@ -99,9 +136,18 @@ std::optional<KeyPress> map_text_input(const char* utf8, Uint16 mods) {
 
 bool is_modifier_key(SDL_Keycode sym) {
   switch (sym) {
-    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL:
-    case SDLK_LALT: case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE:
-    case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR: case SDLK_SCROLLLOCK:
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
       return true;
     default:
       return false;

@@ -14,7 +14,8 @@ unsigned long number_of(const std::string& name, std::string_view program) {
   if (name.size() <= prefix.size() + kSuffix.size()) return 0;
   if (name.compare(0, prefix.size(), prefix) != 0) return 0;
   if (name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) return 0;
-  const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - kSuffix.size());
+  const std::string digits =
+      name.substr(prefix.size(), name.size() - prefix.size() - kSuffix.size());
   unsigned long n = 0;
   for (const char c : digits) {
     if (c < '0' || c > '9' || n > 100000000) return 0;

@@ -47,7 +47,8 @@ void SharpScaler::configure(int src_w, int src_h, int dst_w, int dst_h, int max_
     cols_.clear(), rows_.clear();
     return;
   }
-  const Prescale s = prescale_for(src_w, src_h, Rect{0, 0, dst_w, dst_h}, max_texture_w, max_texture_h);
+  const Prescale s =
+      prescale_for(src_w, src_h, Rect{0, 0, dst_w, dst_h}, max_texture_w, max_texture_h);
   cols_ = taps(src_w, s.x, dst_w);
   rows_ = taps(src_h, s.y, dst_h);
   wide_rows_.assign(static_cast<std::size_t>(src_h) * static_cast<std::size_t>(dst_w), 0);

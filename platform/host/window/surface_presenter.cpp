@@ -25,7 +25,8 @@ void SurfacePresenter::present(const Picture& picture, bool changed) {
     auto* pixels = static_cast<std::uint8_t*>(surface->pixels) +
                    static_cast<std::size_t>(dest.y) * static_cast<std::size_t>(surface->pitch) +
                    static_cast<std::size_t>(dest.x) * 4;
-    scaler_.scale(picture.pixels.data(), reinterpret_cast<std::uint32_t*>(pixels), surface->pitch / 4);
+    scaler_.scale(picture.pixels.data(), reinterpret_cast<std::uint32_t*>(pixels),
+                  surface->pitch / 4);
   } else {
     converted_.resize(static_cast<std::size_t>(dest.w) * static_cast<std::size_t>(dest.h));
     scaler_.scale(picture.pixels.data(), converted_.data(), dest.w);

@@ -37,7 +37,7 @@ class TexturePresenter final : public FramePresenter {
   SDL_Texture* scaled_ = nullptr;  // the pre-scaled picture, sampled linearly
   int source_w_ = 0, source_h_ = 0;
   Prescale scale_;
-  bool scaled_valid_ = false;      // scaled_ holds the current source
+  bool scaled_valid_ = false;  // scaled_ holds the current source
 };
 
 }  // namespace pc::host

@@ -95,13 +95,11 @@ class WindowHost final : public HostBase {
         presenter_(std::move(presenter)),
         audio_(options.speed),
         speed_(options.speed) {
-    int display = SDL_GetWindowDisplayIndex(window_);
+    const int display = SDL_GetWindowDisplayIndex(window_);
     SDL_DisplayMode mode{};
     double hz = kAssumedMonitorHz;
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
       hz = mode.refresh_rate;
-    // With vsync the present itself waits for the monitor; without it, no
-    // more presents than the monitor shows.
     vsync_ = presenter_->vsync();
     monitor_period_ = std::chrono::microseconds(static_cast<long>(1e6 / hz));
     if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
@@ -213,13 +211,18 @@ class WindowHost final : public HostBase {
         break;
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: closed_by_user_ = quit_ = true; break;
+          case SDL_WINDOWEVENT_CLOSE:
+            closed_by_user_ = quit_ = true;
+            break;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED:
           case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_MAXIMIZED: window_dirty_ = true; break;
-          default: break;
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            window_dirty_ = true;
+            break;
+          default:
+            break;
         }
         break;
       case SDL_RENDER_TARGETS_RESET:
@@ -227,27 +230,37 @@ class WindowHost final : public HostBase {
         presenter_->reset();
         window_dirty_ = true;
         break;
-      case SDL_KEYDOWN: on_key_down(event.key.keysym); break;
+      case SDL_KEYDOWN:
+        on_key_down(event.key.keysym);
+        break;
       case SDL_TEXTINPUT:
         if (!ended_) {
           if (auto key = map_text_input(event.text.text, static_cast<Uint16>(SDL_GetModState())))
             live_input_.emplace_back(*key);
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
   void on_key_down(const SDL_Keysym& keysym) {
     const KeyDownAction action = map_key_down(keysym);
     switch (action.host) {
-      case HostKey::kToggleFullscreen: toggle_fullscreen(); return;
-      case HostKey::kScreenshot: write_screenshot(); return;
-      case HostKey::kCtrlBreak:
-        if (ended_) dismissed_ = true;
-        else live_input_.emplace_back(CtrlBreakPress{});
+      case HostKey::kToggleFullscreen:
+        toggle_fullscreen();
         return;
-      case HostKey::kNone: break;
+      case HostKey::kScreenshot:
+        write_screenshot();
+        return;
+      case HostKey::kCtrlBreak:
+        if (ended_)
+          dismissed_ = true;
+        else
+          live_input_.emplace_back(CtrlBreakPress{});
+        return;
+      case HostKey::kNone:
+        break;
     }
     if (ended_) {
       if (!is_modifier_key(keysym.sym)) dismissed_ = true;
@@ -260,8 +273,10 @@ class WindowHost final : public HostBase {
     while (!live_input_.empty()) {
       const LiveInput input = live_input_.front();
       live_input_.pop_front();
-      if (std::holds_alternative<CtrlBreakPress>(input)) machine.ctrl_break();
-      else machine.type_key(std::get<KeyPress>(input));
+      if (std::holds_alternative<CtrlBreakPress>(input))
+        machine.ctrl_break();
+      else
+        machine.type_key(std::get<KeyPress>(input));
     }
   }
 
@@ -395,7 +410,8 @@ bool window_available() {
   return ok;
 }
 
-std::unique_ptr<HostBase> make_window_host(const LaunchOptions& options, std::string_view program_name) {
+std::unique_ptr<HostBase> make_window_host(const LaunchOptions& options,
+                                           std::string_view program_name) {
   const std::string name(program_name);
   if (!display_named()) return nullptr;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -407,8 +423,8 @@ std::unique_ptr<HostBase> make_window_host(const LaunchOptions& options, std::st
   initial_window_size(w, h);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, w, h, flags);
+  SDL_Window* window =
+      SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (window == nullptr) {
     std::cerr << name << ": no window: " << SDL_GetError() << '\n';
     SDL_Quit();

@@ -11,6 +11,7 @@ namespace pc::host {
 
 // True when a display can be opened (and the window host is built in).
 bool window_available();
-std::unique_ptr<HostBase> make_window_host(const LaunchOptions& options, std::string_view program_name);
+std::unique_ptr<HostBase> make_window_host(const LaunchOptions& options,
+                                           std::string_view program_name);
 
 }  // namespace pc::host

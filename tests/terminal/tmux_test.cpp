@@ -1,0 +1,274 @@
+// The terminal host in a real terminal: the programs run in tmux, driven by
+// key presses, and what the pane shows is compared with headless shots
+// taken with the same keys. After every way out the shell answers again,
+// with its terminal modes as they were.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string kInfoview = ZEL_INFOVIEW;
+const std::string kWave = ZEL_WAVE;
+const std::string kOutDir = ZEL_TEST_OUT;
+
+std::string run(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool have_tmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+// The 25 rows of a headless run's end shot, with the same keys.
+std::vector<std::string> headless_screen(const std::string& program, const std::string& keys,
+                                         const std::string& name) {
+  const std::string shot = kOutDir + "/" + name + ".txt";
+  run(quote(program) + " --host=headless --keys=" + quote(keys) + " --shot=end:" + quote(shot) +
+      " 2>/dev/null");
+  return lines_of(read_file(shot));
+}
+
+std::vector<std::string> without_trailing_blank_rows(std::vector<std::string> rows) {
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+class Tmux {
+ public:
+  Tmux(int cols, int rows, const std::string& name)
+      : socket_("zel-terminal-" + std::to_string(getpid()) + "-" + name), name_(name) {
+    run("tmux -L " + socket_ + " -f /dev/null new-session -d -s t -x " + std::to_string(cols) +
+        " -y " + std::to_string(rows) +
+        " 'env -i PATH=\"$PATH\" HOME=\"$HOME\" TERM=tmux-256color bash --norc --noprofile'");
+    tmux("set-option -g history-limit 5000");
+    type("PS1='$ '; stty -g > " + file("modes-before"));
+    wait_for([](const std::string& s) { return s.find("$ ") != s.npos; });
+  }
+  ~Tmux() { run("tmux -L " + socket_ + " kill-server 2>/dev/null"); }
+
+  std::string tmux(const std::string& args) { return run("tmux -L " + socket_ + " " + args); }
+  void keys(const std::string& names) { tmux("send-keys -t t " + names); }
+  void type(const std::string& line) {
+    tmux("send-keys -t t -l " + quote(line));
+    keys("Enter");
+  }
+  std::string capture(const std::string& flags = "") {
+    return tmux("capture-pane -t t -p " + flags);
+  }
+  std::string file(const std::string& what) const { return kOutDir + "/" + name_ + "-" + what; }
+  void save_capture(const std::string& what) {
+    std::ofstream(file(what + ".ansi"), std::ios::binary) << capture("-e");
+  }
+
+  bool wait_for(const std::function<bool(const std::string&)>& ok, double seconds = 30) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      if (ok(capture())) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  bool wait_for_text(const std::string& text, double seconds = 30) {
+    return wait_for([&](const std::string& s) { return s.find(text) != s.npos; }, seconds);
+  }
+
+  // The pane's rows [row, row + 25), columns [col, col + 80).
+  std::vector<std::string> screen_at(int col, int row) {
+    const std::vector<std::string> all = lines_of(capture());
+    std::vector<std::string> out;
+    for (int r = row; r < row + 25 && r < static_cast<int>(all.size()); ++r) {
+      std::u32string line;
+      // Columns are characters: cut on UTF-8 boundaries.
+      std::string s = all[static_cast<std::size_t>(r)], cut;
+      int c = 0;
+      for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        if (c >= col && c < col + 80) cut += s.substr(i, len);
+        ++c;
+        i += len;
+      }
+      while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+      out.push_back(cut);
+    }
+    return out;
+  }
+
+  // After the program: the shell answers, the program's exit status, and
+  // the terminal modes are those from before.
+  void expect_shell_back(int status) {
+    // Whatever is typed while the program runs goes to the program.
+    ASSERT_TRUE(wait_for(
+        [&](const std::string&) {
+          return tmux("display -p -t t '#{pane_current_command}'") == "bash\n";
+        },
+        20))
+        << capture();
+    type("echo status=$? ; stty -g > " + file("modes-after") + "; cmp -s " + file("modes-before") +
+         " " + file("modes-after") + " && echo modes-same");
+    EXPECT_TRUE(wait_for_text("status=" + std::to_string(status), 10)) << capture();
+    EXPECT_TRUE(wait_for_text("modes-same", 10)) << capture();
+    EXPECT_EQ(tmux("display -p -t t '#{alternate_on} #{cursor_flag}'"), "0 1\n");
+  }
+
+  // The rows printed after the command line that started `program`.
+  std::vector<std::string> printed_after(const std::string& command) {
+    const std::vector<std::string> all = lines_of(capture("-S -"));
+    std::size_t i = 0;
+    while (i < all.size() && all[i].find(command) == std::string::npos) ++i;
+    std::vector<std::string> out;
+    for (++i; i < all.size() && all[i].rfind("$ ", 0) != 0 && all[i] != "$"; ++i)
+      out.push_back(all[i]);
+    return out;
+  }
+
+  pid_t program_pid() {
+    const std::string shell = tmux("display -p -t t '#{pane_pid}'");
+    const std::string kids = read_file("/proc/" + std::to_string(std::stoi(shell)) + "/task/" +
+                                       std::to_string(std::stoi(shell)) + "/children");
+    return kids.empty() ? -1 : std::stoi(kids);
+  }
+
+ private:
+  std::string socket_, name_;
+};
+
+class TerminalHostInTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  }
+};
+
+TEST_F(TerminalHostInTmux, InfoviewThroughTheMenuIntoAViewerAndOutToTheQuit) {
+  Tmux t(100, 32, "infoview");
+  const std::string command = kInfoview + " --host=terminal --speed=20";
+  t.type(command);
+  ASSERT_TRUE(t.wait_for_text("Newsletter", 60)) << t.capture();
+  t.save_capture("menu");
+
+  // Into the roster, three rows down: the picture sits centred, at column
+  // 10, row 3 of the 100x32 pane.
+  t.keys("Right Enter Down Down Down");
+  const std::vector<std::string> viewer =
+      headless_screen(kInfoview, "right enter down down down", "infoview-viewer");
+  ASSERT_EQ(viewer.size(), 25u);
+  EXPECT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == viewer; }, 10))
+      << t.capture();
+  t.save_capture("viewer");
+
+  // Back to the menu, Esc for the quit prompt, Enter to quit.
+  t.keys("Escape");
+  ASSERT_TRUE(t.wait_for_text("Newsletter", 10)) << t.capture();
+  t.keys("Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  t.keys("Enter");
+  t.expect_shell_back(0);
+
+  // The last screen stays printed above the prompt, as the headless end shot has it.
+  const std::vector<std::string> end =
+      headless_screen(kInfoview, "right enter down down down esc esc enter", "infoview-end");
+  EXPECT_EQ(without_trailing_blank_rows(t.printed_after(command)), without_trailing_blank_rows(end))
+      << t.capture("-S -");
+}
+
+TEST_F(TerminalHostInTmux, CtrlCEndsInfoviewWith255AndGivesTheTerminalBack) {
+  Tmux t(100, 32, "ctrl-c");
+  const std::string command = kInfoview + " --host=terminal --speed=20";
+  t.type(command);
+  ASSERT_TRUE(t.wait_for_text("Newsletter", 60)) << t.capture();
+  t.keys("C-c");
+  t.expect_shell_back(255);
+  const std::vector<std::string> printed = t.printed_after(command);
+  bool caret_c = false;
+  for (const std::string& line : printed) caret_c |= line.find("^C") != std::string::npos;
+  EXPECT_TRUE(caret_c) << t.capture("-S -");
+}
+
+TEST_F(TerminalHostInTmux, SigtermMidIntroGivesTheTerminalBack) {
+  Tmux t(100, 32, "sigterm");
+  t.type(kInfoview + " --host=terminal");
+  ASSERT_TRUE(t.wait_for(
+      [&](const std::string&) { return t.tmux("display -p -t t '#{alternate_on}'") == "1\n"; },
+      20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const pid_t pid = t.program_pid();
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGTERM);
+  t.expect_shell_back(128 + SIGTERM);
+}
+
+TEST_F(TerminalHostInTmux, ASmallTerminalGetsAMessageUntilItIsLargeEnough) {
+  Tmux t(60, 20, "small");
+  t.type(kInfoview + " --host=terminal --speed=20");
+  ASSERT_TRUE(t.wait_for_text("needs a terminal of at least 80x25", 20)) << t.capture();
+  t.save_capture("small");
+  t.tmux("resize-window -t t -x 100 -y 32");
+  ASSERT_TRUE(t.wait_for_text("Newsletter", 60)) << t.capture();
+  t.keys("Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  t.keys("Enter");
+  t.expect_shell_back(0);
+}
+
+TEST_F(TerminalHostInTmux, WaveDrawsItsPictureAndLeavesItsExitScreenAndCredit) {
+  Tmux t(100, 32, "wave");
+  const std::string command = kWave + " --host=terminal";
+  t.type(command);
+  // The scroller in block symbols: the pane fills with them.
+  ASSERT_TRUE(t.wait_for(
+      [](const std::string& s) {
+        int blocks = 0;
+        for (std::size_t i = 0; i + 2 < s.size(); ++i)
+          blocks += s[i] == '\xE2' && (s[i + 1] == '\x96' || s[i + 1] == '\x97');
+        return blocks > 100;
+      },
+      20))
+      << t.capture();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  t.save_capture("picture");
+  t.keys("a");
+  t.expect_shell_back(0);
+  const std::vector<std::string> end = headless_screen(kWave, "a", "wave-end");
+  EXPECT_EQ(without_trailing_blank_rows(t.printed_after(command)), without_trailing_blank_rows(end))
+      << t.capture("-S -");
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# A program in the window host, under Xvfb, against the headless host:
+#   window_e2e.sh PROGRAM KEYS SHOT_MS...
+# Both run the same key script; the window runs at --speed=8 in real time.
+# The program must end by itself with the same status in both, and every shot
+# (.png and .cells at each SHOT_MS, and at the end) must be the same bytes.
+# When the end shot is written the window shows the end screen with DOS's
+# prompt, waiting for a key; the test captures it (capture.png, kept in
+# $WINDOW_E2E_KEEP when set) and ends the run with SIGTERM, which the host
+# treats as a close: the status stays the program's.
+set -uo pipefail
+program=$1 keys=$2
+shift 2
+name=$(basename "$program")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+shots() {  # shots PREFIX: the --shot options
+  local t
+  for t in $times; do printf -- '--shot=%s:%s-%s.png --shot=%s:%s-%s.cells ' "$t" "$1" "$t" "$t" "$1" "$t"; done
+  printf -- '--shot=end:%s-end.png --shot=end:%s-end.cells' "$1" "$1"
+}
+times="$*"
+
+# shellcheck disable=SC2046
+"$program" --host=headless --keys="$keys" $(shots headless) 2>headless.err
+headless_rc=$?
+
+# shellcheck disable=SC2046
+"$program" --host=window --speed=8 --keys="$keys" $(shots window) 2>window.err &
+pid=$!
+for _ in $(seq 1 600); do
+  [ -f window-end.cells ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ ! -f window-end.cells ]; then
+  echo "FAIL: $name in the window wrote no end shot"; cat window.err
+  kill "$pid" 2>/dev/null; exit 1
+fi
+sleep 0.7  # the end screen and its prompt presented
+import -window root capture.png
+[ -n "${WINDOW_E2E_KEEP:-}" ] && mkdir -p "$WINDOW_E2E_KEEP" && cp capture.png "$WINDOW_E2E_KEEP/$name-end-window.png"
+kill -0 "$pid" 2>/dev/null || { echo "FAIL: $name's window did not wait at the end screen"; exit 1; }
+kill -TERM "$pid"
+wait "$pid"
+window_rc=$?
+
+fail=0
+if [ "$headless_rc" -ne "$window_rc" ]; then
+  echo "FAIL: exit status headless $headless_rc, window $window_rc"; fail=1
+fi
+for f in headless-*; do
+  w=window-${f#headless-}
+  if ! cmp -s "$f" "$w"; then echo "FAIL: $w differs from $f"; fail=1; fi
+done
+n=$(ls headless-* | wc -l)
+[ "$fail" -eq 0 ] && echo "ok: $name exit $window_rc, $n shots equal to the headless host's"
+[ "$fail" -eq 0 ] || { echo "--- window stderr"; cat window.err; }
+exit "$fail"

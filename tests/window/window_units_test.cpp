@@ -1,0 +1,173 @@
+// The window host's pieces that need no display: the 4:3 fit, the pre-scale
+// factors, the CPU scaler, the key mapping and the screenshot names.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/host/window/frame_presenter.h"
+#include "platform/host/window/key_map.h"
+#include "platform/host/window/screenshot_name.h"
+#include "platform/host/window/sharp_scaler.h"
+
+namespace pc::host {
+namespace {
+
+TEST(FitFourByThree, FillsTheWindowAndCentresBlackBarsOnTheLongSide) {
+  struct Case {
+    int w, h;
+    Rect want;
+  } cases[] = {
+      {960, 720, {0, 0, 960, 720}},     // 4:3 already
+      {1000, 600, {100, 0, 800, 600}},  // wide: bars left and right
+      {640, 800, {0, 160, 640, 480}},   // tall: bars above and below
+      {1920, 1080, {240, 0, 1440, 1080}}, {0, 0, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fit_four_by_three(c.w, c.h), c.want) << c.w << "x" << c.h;
+}
+
+TEST(PrescaleFor, IsTheLeastWholeFactorThatReachesTheRectangle) {
+  EXPECT_EQ(prescale_for(720, 400, {0, 0, 960, 720}, 8192, 8192), (Prescale{2, 2}));
+  EXPECT_EQ(prescale_for(320, 200, {0, 0, 960, 720}, 8192, 8192), (Prescale{3, 4}));
+  EXPECT_EQ(prescale_for(320, 200, {0, 0, 1440, 1080}, 8192, 8192), (Prescale{5, 6}));
+  EXPECT_EQ(prescale_for(720, 400, {0, 0, 320, 240}, 8192, 8192), (Prescale{1, 1}));
+  // Held to the renderer's largest texture.
+  EXPECT_EQ(prescale_for(720, 400, {0, 0, 2880, 2160}, 2048, 2048), (Prescale{2, 5}));
+}
+
+// A picture of vertical stripes one pixel wide, alternating two colours.
+std::vector<std::uint32_t> stripes(int w, int h, std::uint32_t a, std::uint32_t b) {
+  std::vector<std::uint32_t> p(static_cast<std::size_t>(w * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) p[static_cast<std::size_t>(y * w + x)] = (x % 2) ? b : a;
+  return p;
+}
+
+TEST(SharpScaler, AWholeMultipleGivesEqualBlocksOfNearestPixels) {
+  const auto src = stripes(320, 200, 0xFF0000, 0x0000FF);
+  SharpScaler s;
+  s.configure(320, 200, 960, 800);  // 3 x 4 exactly
+  std::vector<std::uint32_t> out(960 * 800);
+  s.scale(src.data(), out.data(), 960);
+  for (int y = 0; y < 800; y += 37)
+    for (int x = 0; x < 960; ++x)
+      ASSERT_EQ(out[y * 960 + x], src[(y / 4) * 320 + x / 3]) << x << "," << y;
+}
+
+TEST(SharpScaler, AnyOtherSizeBlendsOnlyTheSeamsBetweenPixels) {
+  // 320 pixels across into 1000 (3.125 each): every source pixel becomes a
+  // block of pure output pixels, with at most one mixed pixel between two
+  // blocks. A plain linear scale would mix nearly every pixel; nearest pixels
+  // alone would give blocks of uneven width with no mixing.
+  const auto src = stripes(320, 200, 0xFFFFFF, 0x000000);
+  SharpScaler s;
+  s.configure(320, 200, 1000, 750);
+  std::vector<std::uint32_t> out(1000 * 750);
+  s.scale(src.data(), out.data(), 1000);
+  const std::uint32_t* row = &out[100 * 1000];
+  int mixed_run = 0, pure = 0;
+  for (int x = 0; x < 1000; ++x) {
+    const bool is_pure = row[x] == 0xFFFFFF || row[x] == 0;
+    if (is_pure) {
+      ++pure;
+      mixed_run = 0;
+    } else {
+      ASSERT_LE(++mixed_run, 1) << "two mixed pixels in a row at " << x;
+      const std::uint32_t r = row[x] >> 16, g = (row[x] >> 8) & 0xFF, b = row[x] & 0xFF;
+      ASSERT_TRUE(r == g && g == b) << "a grey between white and black at " << x;
+    }
+  }
+  EXPECT_GE(pure, 2 * 320);
+}
+
+TEST(SharpScaler, WritesInsideItsRectangleOnly) {
+  const std::vector<std::uint32_t> src(320 * 200, 0x123456);
+  SharpScaler s;
+  s.configure(320, 200, 400, 300);
+  std::vector<std::uint32_t> out(500 * 300, 0xABCDEF);  // pitch wider than the rectangle
+  s.scale(src.data(), out.data(), 500);
+  for (int y = 0; y < 300; ++y) {
+    EXPECT_EQ(out[y * 500 + 399], 0x123456u);
+    EXPECT_EQ(out[y * 500 + 400], 0xABCDEFu);
+  }
+}
+
+SDL_Keysym keysym(SDL_Keycode sym, Uint16 mod = KMOD_NONE,
+                  SDL_Scancode code = SDL_SCANCODE_UNKNOWN) {
+  SDL_Keysym k{};
+  k.sym = sym;
+  k.mod = mod;
+  k.scancode = code != SDL_SCANCODE_UNKNOWN ? code : SDL_GetScancodeFromKey(sym);
+  return k;
+}
+
+TEST(MapKeyDown, KeysWithoutCharactersGiveTheirPcCodes) {
+  struct Case {
+    SDL_Keysym key;
+    KeyPress want;
+  } cases[] = {
+      {keysym(SDLK_RETURN), {13, 0x1C}},
+      {keysym(SDLK_KP_ENTER), {13, 0x1C}},
+      {keysym(SDLK_ESCAPE), {27, 0x01}},
+      {keysym(SDLK_UP), {0, 0x48}},
+      {keysym(SDLK_DOWN), {0, 0x50}},
+      {keysym(SDLK_LEFT), {0, 0x4B}},
+      {keysym(SDLK_RIGHT), {0, 0x4D}},
+      {keysym(SDLK_PAGEDOWN), {0, 0x51}},
+      {keysym(SDLK_F1), {0, 0x3B}},
+      {keysym(SDLK_BACKSPACE), {8, 0x0E}},
+      // The keypad moves with Num Lock off.
+      {keysym(SDLK_KP_8, KMOD_NONE, SDL_SCANCODE_KP_8), {0, 0x48}},
+      {keysym(SDLK_KP_4, KMOD_NONE, SDL_SCANCODE_KP_4), {0, 0x4B}},
+      // Ctrl+letter: the control character.
+      {keysym(SDLK_c, KMOD_LCTRL), {3, 0x2E}},
+  };
+  for (const Case& c : cases) {
+    const KeyDownAction a = map_key_down(c.key);
+    EXPECT_EQ(a.host, HostKey::kNone) << SDL_GetKeyName(c.key.sym);
+    ASSERT_TRUE(a.key.has_value()) << SDL_GetKeyName(c.key.sym);
+    EXPECT_EQ(*a.key, c.want) << SDL_GetKeyName(c.key.sym);
+  }
+}
+
+TEST(MapKeyDown, HostKeysAndKeysLeftToTextInput) {
+  EXPECT_EQ(map_key_down(keysym(SDLK_RETURN, KMOD_LALT)).host, HostKey::kToggleFullscreen);
+  EXPECT_EQ(map_key_down(keysym(SDLK_F11)).host, HostKey::kToggleFullscreen);
+  EXPECT_EQ(map_key_down(keysym(SDLK_F12)).host, HostKey::kScreenshot);
+  EXPECT_EQ(map_key_down(keysym(SDLK_PAUSE, KMOD_LCTRL)).host, HostKey::kCtrlBreak);
+  EXPECT_FALSE(map_key_down(keysym(SDLK_RETURN, KMOD_LALT)).key);
+  // Printable keys come as text; the keypad's digits too with Num Lock on.
+  EXPECT_FALSE(map_key_down(keysym(SDLK_a)).key);
+  EXPECT_FALSE(map_key_down(keysym(SDLK_SPACE)).key);
+  EXPECT_FALSE(map_key_down(keysym(SDLK_KP_8, KMOD_NUM, SDL_SCANCODE_KP_8)).key);
+  EXPECT_FALSE(map_key_down(keysym(SDLK_PAUSE)).key);
+}
+
+TEST(MapTextInput, PrintableAsciiBecomesItsKey) {
+  EXPECT_EQ(map_text_input("a", KMOD_NONE), (KeyPress{'a', 0x1E}));
+  EXPECT_EQ(map_text_input("A", KMOD_LSHIFT), (KeyPress{'A', 0x1E}));
+  EXPECT_EQ(map_text_input(" ", KMOD_NONE), (KeyPress{' ', 0x39}));
+  EXPECT_EQ(map_text_input("7", KMOD_NUM), (KeyPress{'7', 0x08}));
+  EXPECT_FALSE(map_text_input("a", KMOD_LALT));
+  EXPECT_FALSE(map_text_input("\xC3\xA9", KMOD_NONE));  // not ASCII
+  EXPECT_FALSE(map_text_input("ab", KMOD_NONE));
+}
+
+TEST(ScreenshotName, IsOnePastTheHighestNumberOfThatProgram) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("window-shots-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  EXPECT_EQ(next_screenshot_name(dir.string(), "wave"), (dir / "wave-0001.png").string());
+  for (const char* f :
+       {"wave-0001.png", "wave-0007.png", "infoview-0042.png", "wave-x.png", "wave-0009.txt"})
+    std::ofstream(dir / f) << "x";
+  EXPECT_EQ(next_screenshot_name(dir.string(), "wave"), (dir / "wave-0008.png").string());
+  EXPECT_EQ(next_screenshot_name(dir.string(), "infoview"), (dir / "infoview-0043.png").string());
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace pc::host
