@@ -46,7 +46,8 @@ bool wait_child(pid_t pid, Clock::time_point deadline, int& status, rusage& usag
     const pid_t done = wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) break;
     if (done < 0 && errno != EINTR) return false;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) {
       if (pidfd >= 0) close(pidfd);
       return false;
@@ -105,10 +106,9 @@ int main(int argc, char** argv) {
     _exit(127);
   }
 
-  const auto deadline =
-      timeout_s > 0 ? start + std::chrono::duration_cast<Clock::duration>(
-                                  std::chrono::duration<double>(timeout_s))
-                    : Clock::time_point::max();
+  const auto deadline = timeout_s > 0 ? start + std::chrono::duration_cast<Clock::duration>(
+                                                    std::chrono::duration<double>(timeout_s))
+                                      : Clock::time_point::max();
   int status = 0;
   rusage usage{};
   bool timed_out = false;
@@ -118,8 +118,7 @@ int main(int argc, char** argv) {
     kill(pid, SIGKILL);
     wait4(pid, &status, 0, &usage);
   }
-  const double wall_ms =
-      std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  const double wall_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 
   std::string how;
   if (timed_out)

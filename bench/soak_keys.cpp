@@ -28,10 +28,9 @@
 namespace {
 
 const std::vector<std::string> kStrayKeys = [] {
-  std::vector<std::string> keys = {"space", "tab",  "backspace", "home", "end", "pgup",
-                                   "pgdn",  "ins",  "del",       "f1",   "f2",  "f3",
-                                   "f4",    "f5",   "f6",        "f7",   "f8",  "f9",
-                                   "f10",   "f11",  "f12"};
+  std::vector<std::string> keys = {"space", "tab", "backspace", "home", "end", "pgup", "pgdn",
+                                   "ins",   "del", "f1",        "f2",   "f3",  "f4",   "f5",
+                                   "f6",    "f7",  "f8",        "f9",   "f10", "f11",  "f12"};
   for (char c = '!'; c <= '~'; ++c) keys.emplace_back(1, c);
   return keys;
 }();
@@ -40,9 +39,9 @@ struct Generator {
   std::mt19937_64 rng;
   std::string script;
   std::uint64_t keys = 0;
-  int timed_run = 0;    // timed keys in a row so far
+  int timed_run = 0;  // timed keys in a row so far
   bool in_viewer = false;
-  int selection = 1;    // the menu's Selection; 7 and up: the quit state
+  int selection = 1;       // the menu's Selection; 7 and up: the quit state
   std::uint64_t room = 1;  // keys still wanted: repeats are cut to it
 
   explicit Generator(std::uint64_t seed) : rng(seed) {}
@@ -66,7 +65,8 @@ struct Generator {
   }
 
   void stray() {
-    const std::string& k = kStrayKeys[static_cast<std::size_t>(below(static_cast<int>(kStrayKeys.size())))];
+    const std::string& k =
+        kStrayKeys[static_cast<std::size_t>(below(static_cast<int>(kStrayKeys.size())))];
     // "+*N" would read as a delay word: the plus key is typed one at a time.
     word(k, k != "+" && below(4) == 0 ? 1 + below(5) : 1);
   }

@@ -22,9 +22,8 @@
 namespace {
 
 // The ports the programs use; any other port is also tried now and then.
-constexpr std::uint16_t kPorts[] = {0x3C0, 0x3C2, 0x3C4, 0x3C5, 0x3C7, 0x3C8, 0x3C9,
-                                    0x3CC, 0x3CE, 0x3CF, 0x3D4, 0x3D5, 0x3DA, 0x40,
-                                    0x42,  0x43,  0x61};
+constexpr std::uint16_t kPorts[] = {0x3C0, 0x3C2, 0x3C4, 0x3C5, 0x3C7, 0x3C8, 0x3C9, 0x3CC, 0x3CE,
+                                    0x3CF, 0x3D4, 0x3D5, 0x3DA, 0x40,  0x42,  0x43,  0x61};
 
 class Input {
  public:
@@ -45,7 +44,9 @@ class Input {
   std::size_t at_ = 0;
 };
 
-void check_picture(const pc::Picture& p) {
+// A plain check over 288000 pixels: no coverage or address checks inside it,
+// which would cost more than the rest of a run.
+__attribute__((no_sanitize("address", "coverage"))) void check_picture(const pc::Picture& p) {
   const bool text = p.width == pc::kTextWidth && p.height == pc::kTextHeight;
   const bool graphics = p.width == pc::kGraphicsWidth && p.height == pc::kGraphicsHeight;
   if (!text && !graphics) {
@@ -53,12 +54,14 @@ void check_picture(const pc::Picture& p) {
     std::abort();
   }
   if (p.pixels.size() != static_cast<std::size_t>(p.width) * p.height) {
-    std::fprintf(stderr, "fuzz_adapter: %zu pixels in a %dx%d picture\n", p.pixels.size(),
-                 p.width, p.height);
+    std::fprintf(stderr, "fuzz_adapter: %zu pixels in a %dx%d picture\n", p.pixels.size(), p.width,
+                 p.height);
     std::abort();
   }
   std::uint32_t bits = 0;
-  for (const std::uint32_t px : p.pixels) bits |= px;
+  const std::uint32_t* px = p.pixels.data();
+  const std::size_t n = p.pixels.size();
+  for (std::size_t i = 0; i < n; ++i) bits |= px[i];  // raw: sanitized helpers would not inline
   if (bits > 0xFFFFFF) {
     std::fprintf(stderr, "fuzz_adapter: a pixel with bits %08X\n", bits);
     std::abort();

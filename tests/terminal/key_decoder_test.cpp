@@ -8,8 +8,8 @@
 namespace pc::host {
 namespace {
 
-DecodedKey key(const char* name) { return DecodedKey{false, *key_for_name(name)}; }
-DecodedKey ch(char c) { return DecodedKey{false, *key_for_char(c)}; }
+DecodedKey key(const char* name) { return DecodedKey{false, false, *key_for_name(name)}; }
+DecodedKey ch(char c) { return DecodedKey{false, false, *key_for_char(c)}; }
 
 std::vector<DecodedKey> decode(std::string_view bytes) {
   KeyDecoder d;
@@ -38,10 +38,11 @@ TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
       {"\x1b", {key("esc")}},
       {"\x1b\x1b[A", {key("esc"), key("up")}},
       {"\x1bq", {key("esc"), ch('q')}},
-      {"\x03", {DecodedKey{true, {}}}},
-      {"\x01", {DecodedKey{false, KeyPress{0x01, key_for_char('a')->scan}}}},
-      {"\xc3\xa9", {DecodedKey{false, KeyPress{0x82, 0}}}},  // é, code page 437 82h
-      {"\x1b[?1;2c", {}},                                    // a reply, not a key
+      {"\x03", {DecodedKey{true, false, {}}}},
+      {"\x01", {DecodedKey{false, false, KeyPress{0x01, key_for_char('a')->scan}}}},
+      {"\xc3\xa9", {DecodedKey{false, false, KeyPress{0x82, 0}}}},  // é, code page 437 82h
+      {"\x1b[?62;22c", {DecodedKey{false, true, {}}}},              // a device attributes reply
+      {"\x1b[12;40R", {}},                                          // a report that is no key
   };
   for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << "bytes: " << c.bytes + 1;
 }

@@ -88,10 +88,6 @@ void end_child(int slave, int how) {
   std::string error;
   if (!session.open(slave, slave, error)) _exit(99);
   if (how == 0) std::exit(7);
-  if (how == SIGSEGV) {
-    volatile int* nothing = nullptr;
-    *nothing = 1;
-  }
   raise(how);
   _exit(98);
 }

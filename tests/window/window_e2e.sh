@@ -43,11 +43,25 @@ sleep 0.7  # the end screen and its prompt presented
 import -window root capture.png
 [ -n "${WINDOW_E2E_KEEP:-}" ] && mkdir -p "$WINDOW_E2E_KEEP" && cp capture.png "$WINDOW_E2E_KEEP/$name-end-window.png"
 kill -0 "$pid" 2>/dev/null || { echo "FAIL: $name's window did not wait at the end screen"; exit 1; }
+
+# The window is 4:3 and the picture fills it: scaled back to the adapter's
+# 720x400, the window's content is the end shot (but for DOS's prompt and the
+# cursor, which the window adds).
+fail=0
+window_id=$(xwininfo -name "$name" | awk '/Window id:/ { print $4 }')
+geometry=$(xwininfo -id "$window_id" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+read -r ww wh <<<"$geometry"
+if [ $((ww * 3)) -ne $((wh * 4)) ]; then echo "FAIL: the window is ${ww}x${wh}, not 4:3"; fail=1; fi
+import -window "$window_id" window.png
+convert window.png -resize '720x400!' window-720.png
+rmse=$(compare -metric RMSE window-720.png headless-end.png null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
+if ! awk -v e="$rmse" 'BEGIN { exit !(e != "" && e < 0.15) }'; then
+  echo "FAIL: the window's picture is not the end shot at 4:3 (RMSE ${rmse:-none})"; fail=1
+fi
 kill -TERM "$pid"
 wait "$pid"
 window_rc=$?
 
-fail=0
 if [ "$headless_rc" -ne "$window_rc" ]; then
   echo "FAIL: exit status headless $headless_rc, window $window_rc"; fail=1
 fi
@@ -56,6 +70,6 @@ for f in headless-*; do
   if ! cmp -s "$f" "$w"; then echo "FAIL: $w differs from $f"; fail=1; fi
 done
 n=$(ls headless-* | wc -l)
-[ "$fail" -eq 0 ] && echo "ok: $name exit $window_rc, $n shots equal to the headless host's"
+[ "$fail" -eq 0 ] && echo "ok: $name exit $window_rc, $n shots equal to the headless host's, ${ww}x${wh} window showing the end shot (RMSE $rmse)"
 [ "$fail" -eq 0 ] || { echo "--- window stderr"; cat window.err; }
 exit "$fail"

@@ -13,10 +13,12 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/bios.h"
 #include "platform/host/shot_writer.h"
 #include "platform/host/window/frame_presenter.h"
+#include "platform/host/window/texture_presenter.h"
 #include "platform/host/window/window_host.h"
 #include "platform/machine.h"
 
@@ -54,10 +56,10 @@ class WindowHostTest : public ::testing::Test {
   }
 
   // The white part of the window as ImageMagick captures it from the X server.
-  static Rect white_box_of_window() {
+  static Rect white_box_of_window(SDL_Window* w = window()) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window(), &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return {};
     const auto file = std::filesystem::temp_directory_path() /
                       ("window-capture-" + std::to_string(getpid()) + ".png");
     const std::string capture =
@@ -116,6 +118,27 @@ TEST_F(WindowHostTest, ThePictureFillsA4By3RectangleWithBlackBarsAroundIt) {
   SDL_SetWindowSize(window(), 640, 800);
   wait_ms(200);
   EXPECT_EQ(white_box_of_window(), (Rect{0, 160, 640, 480}));
+}
+
+TEST_F(WindowHostTest, TheTexturePipelineGivesTheSame4By3Rectangle) {
+  // What a machine with a graphics card uses; here on SDL's software renderer.
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* w = SDL_CreateWindow("texture", 0, 0, 1000, 600, 0);
+  ASSERT_NE(w, nullptr);
+  SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  ASSERT_NE(r, nullptr);
+  {
+    TexturePresenter presenter(r);
+    const Picture white{320, 200, std::vector<std::uint32_t>(320 * 200, 0xFFFFFF)};
+    for (int i = 0; i < 3; ++i) {  // until the window is mapped
+      presenter.present(white, i == 0);
+      SDL_PumpEvents();
+      SDL_Delay(50);
+    }
+    EXPECT_EQ(white_box_of_window(w), (Rect{100, 0, 800, 600}));
+  }
+  SDL_DestroyWindow(w);
+  SDL_Quit();
 }
 
 TEST_F(WindowHostTest, KeysGoIntoTheBiosBufferInTypingOrder) {
@@ -188,8 +211,15 @@ TEST_F(WindowHostTest, F12WritesTheScreenAtTheAdaptersResolutionUnderAFreshName)
 
 TEST_F(WindowHostTest, AtTheEndDosShowsItsPromptAndTheWindowWaitsForAKey) {
   open();
-  push_key(SDLK_SPACE);  // pressed while the end screen shows
+  push_key(SDLK_a);  // typed before the end: does not close the end screen
+  std::thread user([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    push_key(SDLK_SPACE);  // pressed while the end screen shows
+  });
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(host_->finish(machine_, 0));
+  user.join();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
   // The prompt with the command that started the program, and after it the
   // prompt again, as DOS prints it when the program has ended.
   const std::string text = text_shot(machine_.vga);

@@ -12,7 +12,7 @@ namespace {
 constexpr char kEsc = 0x1B;
 
 std::optional<DecodedKey> named(const char* name) {
-  if (const auto key = key_for_name(name)) return DecodedKey{false, *key};
+  if (const auto key = key_for_name(name)) return DecodedKey{false, false, *key};
   return std::nullopt;
 }
 
@@ -37,15 +37,14 @@ std::optional<DecodedKey> csi_key(std::string_view params, char final) {
     case 'F':
       return named("end");
     case 'P':
-      return function_key(1);
     case 'Q':
-      return function_key(2);
     case 'R':
-      return function_key(3);
     case 'S':
-      return function_key(4);
+      // F1-F4 with a modifier: ESC [ 1 ; m P. Other numbers are reports.
+      if (!params.empty() && params.substr(0, 2) != "1;") return std::nullopt;
+      return function_key(final - 'P' + 1);
     case 'Z':
-      return DecodedKey{false, KeyPress{0, 0x0F}};  // Shift-Tab
+      return DecodedKey{false, false, KeyPress{0, 0x0F}};  // Shift-Tab
     case '~':
       break;
     default:
@@ -110,18 +109,18 @@ std::optional<DecodedKey> ss3_key(char final) {
 }
 
 std::optional<DecodedKey> byte_key(unsigned char b) {
-  if (b == 0x03) return DecodedKey{true, {}};
+  if (b == 0x03) return DecodedKey{true, false, {}};
   if (b == '\r') return named("enter");
-  if (b == '\n') return DecodedKey{false, KeyPress{0x0A, 0x1C}};  // Ctrl-Enter
+  if (b == '\n') return DecodedKey{false, false, KeyPress{0x0A, 0x1C}};  // Ctrl-Enter
   if (b == 0x7F || b == 0x08) return named("backspace");
   if (b == '\t') return named("tab");
   if (b >= 0x01 && b <= 0x1A) {  // Ctrl-letter: the control code, the letter's key
     if (const auto letter = key_for_char(static_cast<char>('a' + b - 1)))
-      return DecodedKey{false, KeyPress{b, letter->scan}};
+      return DecodedKey{false, false, KeyPress{b, letter->scan}};
     return std::nullopt;
   }
   if (b >= 0x20 && b < 0x7F) {
-    if (const auto key = key_for_char(static_cast<char>(b))) return DecodedKey{false, *key};
+    if (const auto key = key_for_char(static_cast<char>(b))) return DecodedKey{false, false, *key};
   }
   return std::nullopt;
 }
@@ -130,7 +129,7 @@ std::optional<DecodedKey> byte_key(unsigned char b) {
 std::optional<DecodedKey> unicode_key(char32_t c) {
   for (int code = 0x80; code <= 0xFF; ++code)
     if (cp437_to_unicode(static_cast<std::uint8_t>(code)) == c)
-      return DecodedKey{false, KeyPress{static_cast<std::uint8_t>(code), 0}};
+      return DecodedKey{false, false, KeyPress{static_cast<std::uint8_t>(code), 0}};
   return std::nullopt;
 }
 
@@ -227,6 +226,8 @@ void KeyDecoder::decode_pending(bool timed_out, std::vector<DecodedKey>& out) {
       emit(ss3_key(final));
     } else if (end == 3 && pending_[2] == '[') {
       if (final >= 'A' && final <= 'E') emit(function_key(final - 'A' + 1));
+    } else if (final == 'c' && end > 2 && pending_[2] == '?') {
+      emit(DecodedKey{false, true, {}});
     } else {
       emit(csi_key(std::string_view(pending_).substr(2, end - 2), final));
     }

@@ -104,16 +104,24 @@ class TerminalHost final : public HostBase {
     const SteadyClock::time_point now = SteadyClock::now();
     const auto interval = machine.vga.graphics_mode() ? kPictureFrameInterval : kTextFrameInterval;
     if (now - last_frame_ < interval) return;
-    if (now > wall_for(machine.now_us()) + kMaxLag || output_.backed_up()) {
-      ++frames_dropped_;
-      return;
+    if (awaiting_reply_) {
+      if (now < reply_deadline_) return;
+      // No answer: this terminal does not reply to the query; stop asking.
+      awaiting_reply_ = false;
+      if (++replies_missed_ >= 3) ask_replies_ = false;
     }
+    if (now > wall_for(machine.now_us()) + kMaxLag || output_.backed_up()) return;
     render(machine);
   }
 
   bool finish(Machine& machine, int exit_code) override {
     const bool files_ok = HostBase::finish(machine, exit_code);
     if (session_.is_open()) {
+      // An answer still on its way would land on the shell's command line.
+      const SteadyClock::time_point until = SteadyClock::now() + std::chrono::milliseconds(500);
+      while (awaiting_reply_ && session_.has_input() && !input_closed_ &&
+             SteadyClock::now() < until)
+        wait_for_terminal(machine, std::chrono::milliseconds(20));
       output_.drain();
       session_.leave_alternate_screen();
       if (!machine.vga.graphics_mode()) {
@@ -189,7 +197,9 @@ class TerminalHost final : public HostBase {
 
   void type_keys(Machine& machine) {
     for (const DecodedKey& k : keys_) {
-      if (k.ctrl_break)
+      if (k.reply)
+        awaiting_reply_ = false;
+      else if (k.ctrl_break)
         machine.ctrl_break();
       else
         machine.type_key(k.key);
@@ -251,6 +261,7 @@ class TerminalHost final : public HostBase {
   void clear_terminal(std::string& out) {
     out += "\x1b[0m\x1b[H\x1b[2J";
     renderer_.reset(size_.cols, size_.rows);
+    small_message_shown_ = false;
   }
 
   void render(Machine& machine) {
@@ -260,7 +271,6 @@ class TerminalHost final : public HostBase {
       resized_ = false;
       size_ = session_.size();
       clear_terminal(out);
-      small_message_shown_ = false;
     }
     const bool graphics = machine.vga.graphics_mode();
     if (graphics != graphics_shown_) {
@@ -284,7 +294,6 @@ class TerminalHost final : public HostBase {
       render_picture(machine, out);
     }
     if (!out.empty()) output_.send(out);
-    ++frames_rendered_;
   }
 
   void render_picture(Machine& machine, std::string& out) {
@@ -298,6 +307,15 @@ class TerminalHost final : public HostBase {
       out += "\x1b[?25l\x1b[" + std::to_string(at.row + 1) + ";" + std::to_string(at.col + 1) + "H";
       pictures_->draw_image(picture_, out);
       renderer_.forget_pen_and_cursor();
+    }
+    // A picture frame is many bytes. The kernel buffers some 64 KB between
+    // us and a slow terminal (a remote link), so its queue length says
+    // little: the terminal's answer to "ESC [ c", which it sends once it has
+    // taken everything before, paces the frames to what it shows.
+    if (ask_replies_ && session_.has_input() && !input_closed_ && !out.empty()) {
+      out += "\x1b[c";
+      awaiting_reply_ = true;
+      reply_deadline_ = SteadyClock::now() + std::chrono::seconds(1);
     }
   }
 
@@ -322,7 +340,10 @@ class TerminalHost final : public HostBase {
   bool small_message_shown_ = false;
   bool resized_ = false;
   bool input_closed_ = false;
-  std::uint64_t frames_rendered_ = 0, frames_dropped_ = 0;
+  bool ask_replies_ = true;
+  bool awaiting_reply_ = false;
+  int replies_missed_ = 0;
+  SteadyClock::time_point reply_deadline_{};
 };
 
 }  // namespace

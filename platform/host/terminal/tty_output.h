@@ -14,7 +14,7 @@ namespace pc::host {
 
 class TtyOutput {
  public:
-  static constexpr std::size_t kBackedUpBytes = 16 * 1024;
+  static constexpr std::size_t kBackedUpBytes = 4 * 1024;
 
   explicit TtyOutput(int fd = -1) : fd_(fd) {}
   void set_fd(int fd) { fd_ = fd; }

@@ -231,7 +231,7 @@ class WindowHost final : public HostBase {
         window_dirty_ = true;
         break;
       case SDL_KEYDOWN:
-        on_key_down(event.key.keysym);
+        on_key_down(event.key.keysym, event.key.repeat != 0);
         break;
       case SDL_TEXTINPUT:
         if (!ended_) {
@@ -244,7 +244,7 @@ class WindowHost final : public HostBase {
     }
   }
 
-  void on_key_down(const SDL_Keysym& keysym) {
+  void on_key_down(const SDL_Keysym& keysym, bool repeat) {
     const KeyDownAction action = map_key_down(keysym);
     switch (action.host) {
       case HostKey::kToggleFullscreen:
@@ -263,7 +263,7 @@ class WindowHost final : public HostBase {
         break;
     }
     if (ended_) {
-      if (!is_modifier_key(keysym.sym)) dismissed_ = true;
+      if (!repeat && !is_modifier_key(keysym.sym)) dismissed_ = true;
       return;
     }
     if (action.key) live_input_.emplace_back(*action.key);
@@ -343,7 +343,11 @@ class WindowHost final : public HostBase {
   // does not (no more shots or keys are due).
   void wait_for_dismissal(Machine& machine) {
     ended_ = true;
+    // Only a key pressed from now on closes the window: not one still held
+    // or typed ahead while the program was ending.
     live_input_.clear();
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
     const Micros end_us = machine.now_us();
     const auto wall_end = WallClock::now();
     window_dirty_ = true;
