@@ -12,49 +12,9 @@ namespace {
 
 constexpr int kColumns = 80, kRows = 25;
 
-void scroll_up(Machine& m) {
-  auto& text = m.vga.text;
-  constexpr unsigned kRowBytes = 2 * kColumns, kScreenBytes = kRowBytes * kRows;
-  for (unsigned i = kRowBytes; i < kScreenBytes; ++i) text[i - kRowBytes] = text[i];
-  for (unsigned i = kScreenBytes - kRowBytes; i < kScreenBytes; i += 2) {
-    text[i] = ' ';
-    text[i + 1] = m.console.attr;
-  }
-}
-
-// One character without the break check.
-void put_raw(Machine& m, std::uint8_t ch) {
-  BiosVideoState& b = m.bios;
-  switch (ch) {
-    case 7:
-      bios_beep(m);
-      return;
-    case 8:
-      if (b.cursor_col > 0) --b.cursor_col;
-      break;
-    case 10:
-      ++b.cursor_row;
-      break;
-    case 13:
-      b.cursor_col = 0;
-      break;
-    default: {
-      const unsigned at = 2u * (b.cursor_row * kColumns + b.cursor_col);
-      m.vga.text[at] = ch;
-      m.vga.text[at + 1] = m.console.attr;
-      if (++b.cursor_col >= kColumns) {
-        b.cursor_col = 0;
-        ++b.cursor_row;
-      }
-      break;
-    }
-  }
-  if (b.cursor_row >= kRows) {
-    scroll_up(m);
-    b.cursor_row = kRows - 1;
-  }
-  bios_set_cursor_position(m, b.cursor_row, b.cursor_col);
-}
+// One character without the break check: the BIOS teletype, writing the
+// console's attribute with it and into the blank row a scroll brings in.
+void put_raw(Machine& m, std::uint8_t ch) { bios_teletype(m, ch, m.console.attr, true); }
 
 void check_break(Machine& m) {
   if (!m.break_pending()) return;

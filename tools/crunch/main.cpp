@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "tools/crunch/art_source.h"
 #include "tools/crunch/crunch_encoder.h"
 #include "tools/crunch/render.h"
@@ -125,19 +126,6 @@ int write_bin(const std::string& source, const std::string& out_path) {
   return 0;
 }
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 int print_text(const std::string& source) {
   crunch::ArtSource art;
   std::vector<std::uint8_t> bytes;
@@ -147,9 +135,9 @@ int print_text(const std::string& source) {
     std::string line;
     for (const crunch::Cell& cell : row) {
       // Cells in black on black do not show.
-      append_utf8(line, (cell.attr & 0x70) == 0 && (cell.attr & 0x0F) == 0
-                            ? U' '
-                            : crunch::code_glyph(cell.ch));
+      pc::append_utf8(line, (cell.attr & 0x70) == 0 && (cell.attr & 0x0F) == 0
+                                ? U' '
+                                : crunch::code_glyph(cell.ch));
     }
     std::printf("%3d %s\n", ++n, line.c_str());
   }
