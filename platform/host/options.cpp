@@ -111,8 +111,9 @@ bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std:
     const std::string_view word = script.substr(pos, end - pos);
     pos = end;
 
-    // +MS: the delay of the next key. A lone "+" is the plus key.
-    if (word.size() > 1 && word[0] == '+') {
+    // +MS: the delay of the next key. A lone "+" is the plus key, and "+*N"
+    // types it N times.
+    if (word.size() > 1 && word[0] == '+' && word[1] != '*') {
       std::uint64_t ms = 0;
       if (!parse_count(word.substr(1), kMaxMs, ms)) {
         error = "bad delay " + quoted(word) +

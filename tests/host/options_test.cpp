@@ -55,11 +55,18 @@ TEST(KeyScript, DelaysRepeatsAndCtrlBreak) {
   EXPECT_EQ(keys[6].delay_ms, 250u);
   EXPECT_EQ(keys[6].key.ch, 27);
   EXPECT_FALSE(keys[7].delay_ms);
-  // A lone "+" is the plus key; "**2" is two stars.
-  const auto plus = script("+ **2");
-  ASSERT_EQ(plus.size(), 3u);
+  // A lone "+" is the plus key, "+*2" two of them, and "**2" is two stars;
+  // "+10 +*2" delays the first of the two pluses.
+  const auto plus = script("+ **2 +*2 +10 +*2");
+  ASSERT_EQ(plus.size(), 7u);
   EXPECT_EQ(plus[0].key.ch, '+');
   EXPECT_EQ(plus[2].key.ch, '*');
+  EXPECT_EQ(plus[3].key.ch, '+');
+  EXPECT_EQ(plus[4].key.ch, '+');
+  EXPECT_FALSE(plus[4].delay_ms);
+  EXPECT_EQ(plus[5].key.ch, '+');
+  EXPECT_EQ(plus[5].delay_ms, 10u);
+  EXPECT_FALSE(plus[6].delay_ms);
   EXPECT_TRUE(script("").empty());
 }
 
