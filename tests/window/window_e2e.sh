@@ -8,6 +8,8 @@
 # prompt, waiting for a key; the test captures it (capture.png, kept in
 # $WINDOW_E2E_KEEP when set) and ends the run with SIGTERM, which the host
 # treats as a close: the status stays the program's.
+# ZEL_PROGRAM_PRELOAD, when set, is preloaded into the window run (sanitizer
+# builds keep the OpenGL driver mapped to the end; see CMakeLists.txt).
 set -uo pipefail
 program=$1 keys=$2
 shift 2
@@ -28,7 +30,7 @@ times="$*"
 headless_rc=$?
 
 # shellcheck disable=SC2046
-"$program" --host=window --speed=8 --keys="$keys" $(shots window) 2>window.err &
+LD_PRELOAD="${ZEL_PROGRAM_PRELOAD:-}" "$program" --host=window --speed=8 --keys="$keys" $(shots window) 2>window.err &
 pid=$!
 for _ in $(seq 1 600); do
   [ -f window-end.cells ] && break
