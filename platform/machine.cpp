@@ -58,14 +58,18 @@ std::uint8_t Machine::in(std::uint16_t port) {
   switch (port) {
     case 0x3DA: {
       // A program polling the bit sees the same values it would see on the
-      // card; only the reads that would repeat the last value are skipped by
-      // moving time to the next change of the bit.
-      std::uint8_t value = input_status_1(now_us());
-      if (value == last_status_) {
-        wait_until(next_retrace_change_us(now_us()));
+      // card; only the reads that would repeat the last value, with the bit
+      // unchanged since that read, are skipped by moving time to the next
+      // change of the bit. (A bit that went round in between, say during a
+      // delay, is read as it stands.)
+      const Micros now = now_us();
+      std::uint8_t value = input_status_1(now);
+      if (value == last_status_ && next_retrace_change_us(last_status_us_) > now) {
+        wait_until(next_retrace_change_us(now));
         value = input_status_1(now_us());
       }
       last_status_ = value;
+      last_status_us_ = now_us();
       return value;
     }
     case 0x40:
@@ -125,6 +129,7 @@ void Machine::ctrl_break() {
   keyboard.clear();
   keyboard.push({0, 0});
   break_pending_ = true;
+  record("key-typed", {{"ch", 0}, {"scan", 0}});
 }
 
 void Machine::exit(int code) { throw ProgramEnd{code}; }

@@ -101,6 +101,7 @@ class Machine {
  private:
   Clock clock_;
   std::uint8_t last_status_ = 0xFF;  // value of the last Input Status 1 read; FF: none yet
+  Micros last_status_us_ = 0;        // when it was read
   bool break_pending_ = false;
 };
 

@@ -21,8 +21,10 @@ inline void outpw(std::uint16_t port, std::uint16_t value) {
 // Other segments read FFh and ignore writes. Offsets are 16-bit and wrap.
 inline void pokeb(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
   Vga& vga = machine().vga;
-  if (segment == kPlanarSegment) vga.write_planar(offset, value);
-  else if (segment == kTextSegment) vga.write_text(offset, value);
+  if (segment == kPlanarSegment)
+    vga.write_planar(offset, value);
+  else if (segment == kTextSegment)
+    vga.write_text(offset, value);
 }
 inline std::uint8_t peekb(std::uint16_t segment, std::uint16_t offset) {
   const Vga& vga = machine().vga;
@@ -36,17 +38,19 @@ inline void pokew(std::uint16_t segment, std::uint16_t offset, std::uint16_t val
 }
 
 // REP STOSW: `count` words of `value` from segment:offset on.
-void rep_stosw(std::uint16_t segment, std::uint16_t offset, std::uint16_t value, std::uint32_t count);
+void rep_stosw(std::uint16_t segment, std::uint16_t offset, std::uint16_t value,
+               std::uint32_t count);
 // REP MOVSB from program data into segment:offset.
-void rep_movsb(std::uint16_t segment, std::uint16_t offset, const std::uint8_t* source, std::uint32_t count);
+void rep_movsb(std::uint16_t segment, std::uint16_t offset, const std::uint8_t* source,
+               std::uint32_t count);
 
 // INT 10h.
-void int10_set_mode(std::uint8_t mode);                                   // AH=00h
-void int10_set_cursor_shape(std::uint8_t start, std::uint8_t end);        // AH=01h
+void int10_set_mode(std::uint8_t mode);                                                 // AH=00h
+void int10_set_cursor_shape(std::uint8_t start, std::uint8_t end);                      // AH=01h
 void int10_set_cursor_position(std::uint8_t page, std::uint8_t row, std::uint8_t col);  // AH=02h
 // INT 21h.
-bool int21_direct_input(std::uint8_t& ch);           // AH=06h, DL=FFh
-void int21_print_string(const std::uint8_t* text);   // AH=09h
-[[noreturn]] void int21_exit(std::uint8_t code);     // AH=4Ch
+bool int21_direct_input(std::uint8_t& ch);          // AH=06h, DL=FFh
+void int21_print_string(const std::uint8_t* text);  // AH=09h
+[[noreturn]] void int21_exit(std::uint8_t code);    // AH=4Ch
 
 }  // namespace pc

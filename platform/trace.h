@@ -18,7 +18,8 @@ class TraceSink {
   virtual ~TraceSink() = default;
   // ev: "key-typed" {ch, scan}, "key-read" {ch, scan}, "tone-on" {hz},
   // "tone-off", "mode" {mode}, "exit" {code}.
-  virtual void record(Micros t_us, std::string_view ev, std::initializer_list<TraceField> fields) = 0;
+  virtual void record(Micros t_us, std::string_view ev,
+                      std::initializer_list<TraceField> fields) = 0;
 };
 
 }  // namespace pc

@@ -1,6 +1,6 @@
 // VGA CRT Controller (ports 3D4h index, 3D5h data), registers 00h-18h.
-// Bit 7 of Vertical Retrace End (11h) protects registers 00h-07h from writes
-// (except bit 4 of 07h, the line compare bit, which stays writable).
+// Bit 7 of Vertical Retrace End (11h) protects registers 00h-07h from writes,
+// the whole of each (the line compare bit 4 of 07h too).
 // The start address (0Ch high, 0Dh low) is read by the display only when it
 // latches it at the start of a vertical retrace (Vga::latch_start_address).
 #pragma once
@@ -12,10 +12,20 @@ namespace pc {
 
 struct Crtc {
   enum class Reg : std::uint8_t {
-    kHorizontalTotal = 0x00, kOverflow = 0x07, kMaxScanLine = 0x09,
-    kCursorStart = 0x0A, kCursorEnd = 0x0B, kStartHigh = 0x0C, kStartLow = 0x0D,
-    kCursorHigh = 0x0E, kCursorLow = 0x0F, kRetraceEnd = 0x11, kOffset = 0x13,
-    kUnderline = 0x14, kModeControl = 0x17, kLineCompare = 0x18
+    kHorizontalTotal = 0x00,
+    kOverflow = 0x07,
+    kMaxScanLine = 0x09,
+    kCursorStart = 0x0A,
+    kCursorEnd = 0x0B,
+    kStartHigh = 0x0C,
+    kStartLow = 0x0D,
+    kCursorHigh = 0x0E,
+    kCursorLow = 0x0F,
+    kRetraceEnd = 0x11,
+    kOffset = 0x13,
+    kUnderline = 0x14,
+    kModeControl = 0x17,
+    kLineCompare = 0x18
   };
 
   std::uint8_t index = 0;
@@ -23,17 +33,18 @@ struct Crtc {
 
   void write_data(std::uint8_t value) {
     if (index >= regs.size()) return;
-    if (index <= 0x07 && protected_()) {
-      if (index == 0x07) regs[7] = (regs[7] & ~0x10) | (value & 0x10);
-      return;
-    }
+    if (index <= 0x07 && protected_()) return;
     regs[index] = value;
   }
   std::uint8_t read_data() const { return index < regs.size() ? regs[index] : 0xFF; }
 
   bool protected_() const { return (regs[0x11] & 0x80) != 0; }
-  std::uint16_t start_address() const { return static_cast<std::uint16_t>(regs[0x0C] << 8 | regs[0x0D]); }
-  std::uint16_t cursor_location() const { return static_cast<std::uint16_t>(regs[0x0E] << 8 | regs[0x0F]); }
+  std::uint16_t start_address() const {
+    return static_cast<std::uint16_t>(regs[0x0C] << 8 | regs[0x0D]);
+  }
+  std::uint16_t cursor_location() const {
+    return static_cast<std::uint16_t>(regs[0x0E] << 8 | regs[0x0F]);
+  }
   std::uint8_t offset() const { return regs[0x13]; }
   bool doubleword() const { return (regs[0x14] & 0x40) != 0; }
   bool byte_mode() const { return (regs[0x17] & 0x40) != 0; }

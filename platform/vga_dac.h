@@ -16,15 +16,27 @@ struct Dac {
   std::uint8_t read_index = 0;
   std::uint8_t read_component = 0;
 
-  void set_write_index(std::uint8_t i) { write_index = i; write_component = 0; }
-  void set_read_index(std::uint8_t i) { read_index = i; read_component = 0; }
+  void set_write_index(std::uint8_t i) {
+    write_index = i;
+    write_component = 0;
+  }
+  void set_read_index(std::uint8_t i) {
+    read_index = i;
+    read_component = 0;
+  }
   void write_data(std::uint8_t v) {
     entries[write_index][write_component] = v & 0x3F;
-    if (++write_component == 3) { write_component = 0; ++write_index; }
+    if (++write_component == 3) {
+      write_component = 0;
+      ++write_index;
+    }
   }
   std::uint8_t read_data() {
     const std::uint8_t v = entries[read_index][read_component];
-    if (++read_component == 3) { read_component = 0; ++read_index; }
+    if (++read_component == 3) {
+      read_component = 0;
+      ++read_index;
+    }
     return v;
   }
 };

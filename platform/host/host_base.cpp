@@ -26,6 +26,7 @@ struct HostBase::Impl {
   TraceWriter trace;
   bool files_ok = true;
   std::optional<Micros> stopped_at_us;
+  bool end_shots_written = false;
 
   // When the next scripted key is due, if it has a delay.
   std::optional<Micros> next_key_due(const std::vector<ScriptKey>& keys) const {
@@ -36,6 +37,17 @@ struct HostBase::Impl {
   void fail(const std::string& message) {
     std::cerr << message << '\n';
     files_ok = false;
+  }
+
+  // The 'end' shots: the screen as the program left it, taken once.
+  void write_end_shots(const std::vector<Shot>& shots, Machine& machine) {
+    if (end_shots_written) return;
+    end_shots_written = true;
+    for (const Shot& shot : shots) {
+      if (shot.at_us) continue;
+      std::string error;
+      if (!write_shot(shot.file, machine, error)) fail(error);
+    }
   }
 };
 
@@ -135,9 +147,11 @@ void HostBase::poll_key(Machine& machine) {
 bool HostBase::script_used_up() const { return impl_->next_key >= options_.keys.size(); }
 
 void HostBase::live_key(Machine& machine) {
-  // No key will ever come, so the screen stays as it is: shots asked for later
-  // are still taken, at their times, before the run stops.
+  // No key will ever come, so the screen stays as it is: the 'end' shots are
+  // taken now, and shots asked for later are still taken, at their times,
+  // before the run stops.
   const Micros stopped = machine.now_us();
+  impl_->write_end_shots(options_.shots, machine);
   while (impl_->next_shot < impl_->timed_shots.size()) {
     machine.wait_until(*impl_->timed_shots[impl_->next_shot].at_us);
     on_time(machine);
@@ -149,11 +163,7 @@ void HostBase::live_key(Machine& machine) {
 
 bool HostBase::finish(Machine& machine, int exit_code) {
   const Micros end_us = impl_->stopped_at_us.value_or(machine.now_us());
-  for (const Shot& shot : options_.shots) {
-    if (shot.at_us) continue;
-    std::string error;
-    if (!write_shot(shot.file, machine, error)) impl_->fail(error);
-  }
+  impl_->write_end_shots(options_.shots, machine);
   for (; impl_->next_shot < impl_->timed_shots.size(); ++impl_->next_shot) {
     const Shot& shot = impl_->timed_shots[impl_->next_shot];
     impl_->fail("shot " + shot.file + " at " + std::to_string(*shot.at_us / 1000) +

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "platform/host/headless_host.h"
+#include "platform/host/shot_writer.h"
 #include "platform/keys.h"
 
 namespace pc::host {
@@ -207,14 +208,21 @@ TEST_F(HostBaseTest, AShotLaterThanTheRunIsReportedNotSilentlyMissing) {
   EXPECT_FALSE(fs::exists(path("late.txt")));
 }
 
-TEST_F(HostBaseTest, AStoppedRunStillTakesItsLaterShots) {
+TEST_F(HostBaseTest, AStoppedRunStillTakesItsLaterShotsAndItsEndShotAtTheStop) {
   LaunchOptions options;
-  options.shots.push_back({500 * kMs, path("later.txt")});
+  options.shots.push_back({250 * kMs, path("later.txt")});
+  // 300 ms on (refresh 21), the cursor is in the other half of its blink.
+  options.shots.push_back({300 * kMs, path("later.png")});
+  options.shots.push_back({std::nullopt, path("end.png")});
   start("", options);
   put_text(0, "menu");
+  std::string error;
+  ASSERT_TRUE(write_shot(path("at-stop.png"), machine_, error)) << error;
   EXPECT_THROW(machine_.wait_key(), RunStopped);
   EXPECT_TRUE(host_->finish(machine_, 3));
   EXPECT_EQ(read_file(path("later.txt")).substr(0, 4), "menu");
+  EXPECT_TRUE(read_file(path("end.png")) == read_file(path("at-stop.png")));
+  EXPECT_FALSE(read_file(path("later.png")) == read_file(path("at-stop.png")));
 }
 
 TEST_F(HostBaseTest, TheTraceHasOneJsonObjectALineEndingInTheExit) {

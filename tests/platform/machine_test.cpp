@@ -87,6 +87,14 @@ TEST_F(MachineTest, WaitRetraceLoopTakesTwoReadsAndLandsOnTheRefreshStart) {
   m.delay_us(30);  // still in the retrace
   EXPECT_EQ(wait_retrace(), 2);
   EXPECT_EQ(m.now_us(), refresh_start_us(3));
+  // A read in display time, then a delay over several retraces: the bit went
+  // round meanwhile, so the wait ends at the first retrace after the delay.
+  m.delay_us(5000);
+  EXPECT_EQ(inp(0x3DA) & 8, 0);
+  m.delay_us(100000);
+  const std::uint64_t next = refresh_at(m.now_us()) + 1;
+  wait_retrace();
+  EXPECT_EQ(m.now_us(), refresh_start_us(next));
 }
 
 TEST_F(MachineTest, StatusReadsNeverRepeatAValueAndReadTheBitAsItIs) {
