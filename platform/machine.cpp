@@ -58,19 +58,14 @@ std::uint8_t Machine::in(std::uint16_t port) {
   switch (port) {
     case 0x3DA: {
       // A program polling the bit sees the same values it would see on the
-      // card; only the reads that would repeat the last value, with the bit
-      // unchanged since that read, are skipped by moving time to the next
-      // change of the bit. (A bit that went round in between, say during a
-      // delay, is read as it stands.)
-      const Micros now = now_us();
-      std::uint8_t value = input_status_1(now);
-      if (value == last_status_ && next_retrace_change_us(last_status_us_) > now) {
-        wait_until(next_retrace_change_us(now));
-        value = input_status_1(now_us());
-      }
-      last_status_ = value;
-      last_status_us_ = now_us();
-      return value;
+      // card; only a read that would repeat the last read's value, the bit
+      // unchanged since, is skipped by moving time to the next change of the
+      // bit. (A bit that went round in between, say during a delay, is read
+      // as it stands.)
+      if (last_status_read_us_ && next_retrace_change_us(*last_status_read_us_) > now_us())
+        wait_until(next_retrace_change_us(now_us()));
+      last_status_read_us_ = now_us();
+      return input_status_1(now_us());
     }
     case 0x40:
     case 0x41:

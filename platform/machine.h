@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -100,8 +101,7 @@ class Machine {
 
  private:
   Clock clock_;
-  std::uint8_t last_status_ = 0xFF;  // value of the last Input Status 1 read; FF: none yet
-  Micros last_status_us_ = 0;        // when it was read
+  std::optional<Micros> last_status_read_us_;  // when Input Status 1 was last read
   bool break_pending_ = false;
 };
 
