@@ -25,8 +25,7 @@ struct HostBase::Impl {
   std::size_t next_shot = 0;
   TraceWriter trace;
   bool files_ok = true;
-  std::optional<Micros> stopped_at_us;
-  bool end_shots_written = false;
+  std::optional<Micros> stopped_at_us;  // set when the run stopped for want of a key
 
   // When the next scripted key is due, if it has a delay.
   std::optional<Micros> next_key_due(const std::vector<ScriptKey>& keys) const {
@@ -39,10 +38,8 @@ struct HostBase::Impl {
     files_ok = false;
   }
 
-  // The 'end' shots: the screen as the program left it, taken once.
-  void write_end_shots(const std::vector<Shot>& shots, Machine& machine) {
-    if (end_shots_written) return;
-    end_shots_written = true;
+  // The 'end' shots: the screen as the program left it.
+  void write_end_shots(const std::vector<Shot>& shots, const Machine& machine) {
     for (const Shot& shot : shots) {
       if (shot.at_us) continue;
       std::string error;
@@ -163,7 +160,8 @@ void HostBase::live_key(Machine& machine) {
 
 bool HostBase::finish(Machine& machine, int exit_code) {
   const Micros end_us = impl_->stopped_at_us.value_or(machine.now_us());
-  impl_->write_end_shots(options_.shots, machine);
+  // A run stopped for want of a key took its 'end' shots at the stop.
+  if (!impl_->stopped_at_us) impl_->write_end_shots(options_.shots, machine);
   for (; impl_->next_shot < impl_->timed_shots.size(); ++impl_->next_shot) {
     const Shot& shot = impl_->timed_shots[impl_->next_shot];
     impl_->fail("shot " + shot.file + " at " + std::to_string(*shot.at_us / 1000) +
