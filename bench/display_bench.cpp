@@ -18,6 +18,18 @@ std::uint32_t next_random(std::uint32_t& state) {
   return state >> 8;
 }
 
+// Scans out the adapter's frame once an iteration, the refresh count going on
+// so that blink and cursor take their turns as on a running display.
+void time_scan_out(benchmark::State& state, const pc::Machine& machine) {
+  pc::Picture picture;
+  std::uint64_t refresh = 0;
+  for (auto _ : state) {
+    pc::scan_out(machine.vga, refresh++, picture);
+    benchmark::DoNotOptimize(picture.pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 void BM_ScanOutTextFrame(benchmark::State& state) {
   pc::Machine machine;
   pc::MachineScope scope(machine);
@@ -32,13 +44,7 @@ void BM_ScanOutTextFrame(benchmark::State& state) {
   pc::bios_set_cursor_position(machine, 12, 40);
   machine.vga.latch_start_address();
 
-  pc::Picture picture;
-  std::uint64_t refresh = 0;
-  for (auto _ : state) {
-    pc::scan_out(machine.vga, refresh++, picture);
-    benchmark::DoNotOptimize(picture.pixels.data());
-    benchmark::ClobberMemory();
-  }
+  time_scan_out(state, machine);
 }
 BENCHMARK(BM_ScanOutTextFrame);
 
@@ -63,13 +69,7 @@ void BM_ScanOutGraphicsFrame(benchmark::State& state) {
   for (int i = 0; i < 768; ++i) pc::outp(0x3C9, static_cast<std::uint8_t>(next_random(seed)));
   machine.vga.latch_start_address();
 
-  pc::Picture picture;
-  std::uint64_t refresh = 0;
-  for (auto _ : state) {
-    pc::scan_out(machine.vga, refresh++, picture);
-    benchmark::DoNotOptimize(picture.pixels.data());
-    benchmark::ClobberMemory();
-  }
+  time_scan_out(state, machine);
 }
 BENCHMARK(BM_ScanOutGraphicsFrame);
 
