@@ -22,16 +22,25 @@ std::uint32_t rgb_of(const std::array<std::uint8_t, 3>& e) {
          dac_to_8bit(e[2]);
 }
 
-// CRTC address -> plane byte address.
-std::uint16_t memory_address(const Crtc& crtc, unsigned c) {
-  if (crtc.doubleword()) return static_cast<std::uint16_t>(c << 2);
-  if (crtc.byte_mode()) return static_cast<std::uint16_t>(c);
-  return static_cast<std::uint16_t>(c << 1);
+// CRTC address -> plane byte address: the address shifted left by this much
+// (doubleword 2, byte 0, word 1). The mode holds for a whole frame.
+unsigned address_shift(const Crtc& crtc) {
+  if (crtc.doubleword()) return 2;
+  if (crtc.byte_mode()) return 0;
+  return 1;
+}
+
+// The CRTC address of text cell (row, col) of the page that begins at `start`.
+unsigned cell_address(unsigned start, unsigned pitch, int row, int col) {
+  return (start + row * pitch + col) & 0xFFFFu;
 }
 
 // The text cell scanned out at a CRTC address: character and attribute at
 // the even and odd byte of the word.
-unsigned text_byte_address(unsigned c) { return (c << 1) & 0xFFFFu; }
+TextCell cell_at(const Vga& vga, unsigned c) {
+  const unsigned at = (c << 1) & 0xFFFFu;
+  return {vga.text[at], vga.text[(at + 1) & 0xFFFFu]};
+}
 
 void scan_out_text(const Vga& vga, std::uint64_t refresh, Picture& out) {
   std::array<std::uint32_t, 16> colour{};
@@ -47,10 +56,8 @@ void scan_out_text(const Vga& vga, std::uint64_t refresh, Picture& out) {
 
   for (int row = 0; row < kRows; ++row) {
     for (int col = 0; col < kColumns; ++col) {
-      const unsigned c = (start + row * pitch + col) & 0xFFFFu;
-      const unsigned at = text_byte_address(c);
-      const std::uint8_t ch = vga.text[at];
-      const std::uint8_t attr = vga.text[(at + 1) & 0xFFFFu];
+      const unsigned c = cell_address(start, pitch, row, col);
+      const auto [ch, attr] = cell_at(vga, c);
       const std::uint32_t bg = colour[(attr >> 4) & 7];
       const std::uint32_t fg = (attr & 0x80) && !blink ? bg : colour[attr & 0x0F];
       const bool line_graphics = ch >= 0xC0 && ch <= 0xDF;
@@ -79,11 +86,12 @@ void scan_out_graphics(const Vga& vga, Picture& out) {
   const Crtc& crtc = vga.crtc;
   const unsigned start = vga.latched_start_address();
   const unsigned pitch = 2u * crtc.offset();
+  const unsigned shift = address_shift(crtc);
   std::uint32_t* p = out.pixels.data();
   for (int y = 0; y < kGraphicsHeight; ++y) {
     const unsigned line = start + y * pitch;
     for (int x = 0; x < kGraphicsWidth; x += 4) {
-      const std::uint16_t a = memory_address(crtc, line + x / 4);
+      const auto a = static_cast<std::uint16_t>((line + x / 4) << shift);
       *p++ = colour[vga.planes[0][a]];
       *p++ = colour[vga.planes[1][a]];
       *p++ = colour[vga.planes[2][a]];
@@ -117,8 +125,7 @@ std::array<TextCell, 2000> visible_text_page(const Vga& vga) {
   const unsigned pitch = 2u * vga.crtc.offset();
   for (int row = 0; row < kRows; ++row) {
     for (int col = 0; col < kColumns; ++col) {
-      const unsigned at = text_byte_address((start + row * pitch + col) & 0xFFFFu);
-      cells[row * kColumns + col] = {vga.text[at], vga.text[(at + 1) & 0xFFFFu]};
+      cells[row * kColumns + col] = cell_at(vga, cell_address(start, pitch, row, col));
     }
   }
   return cells;
