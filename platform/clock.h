@@ -26,12 +26,13 @@ constexpr Micros refresh_start_us(std::uint64_t refresh) {
 }
 
 // The refresh in progress at time t: the largest k with refresh_start_us(k) <= t.
+// floor(k N / D) <= t  <=>  k N < (t + 1) D  <=>  k <= ((t + 1) D - 1) / N.
 constexpr std::uint64_t refresh_at(Micros t) {
-  std::uint64_t k = t * kRefreshDenominator / kRefreshNumeratorUs;
-  while (refresh_start_us(k + 1) <= t) ++k;
-  while (k > 0 && refresh_start_us(k) > t) --k;
-  return k;
+  return ((t + 1) * kRefreshDenominator - 1) / kRefreshNumeratorUs;
 }
+
+// When the refresh after the one in progress at time t begins.
+constexpr Micros next_refresh_start_us(Micros t) { return refresh_start_us(refresh_at(t) + 1); }
 
 constexpr bool in_vertical_retrace(Micros t) {
   return t - refresh_start_us(refresh_at(t)) < kRetraceUs;

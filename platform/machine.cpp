@@ -38,7 +38,7 @@ void Machine::power_on(std::string_view command) {
 void Machine::wait_until(Micros t_us) {
   while (now_us() < t_us) {
     const Micros now = now_us();
-    const Micros refresh_next = refresh_start_us(refresh_at(now) + 1);
+    const Micros refresh_next = next_refresh_start_us(now);
     Micros next = std::min(t_us, refresh_next);
     if (host) {
       const Micros event = host->next_event_us(*this, now);

@@ -69,6 +69,17 @@ TEST_F(MachineTest, RetraceBitIsOneForTheFirst64UsOfEachRefresh) {
   EXPECT_EQ(refresh_start_us(1007), 14368000u);  // 70.086 Hz, no drift over time
 }
 
+TEST_F(MachineTest, RefreshAtFindsTheRefreshInProgressAtItsFirstAndLastMicrosecond) {
+  for (const std::uint64_t k :
+       {1ull, 2ull, 1006ull, 1007ull, 1008ull, 123457ull, 1000000007ull, 1000000000000ull}) {
+    const Micros start = refresh_start_us(k);
+    EXPECT_EQ(refresh_at(start), k) << k;
+    EXPECT_EQ(refresh_at(start - 1), k - 1) << k;
+    EXPECT_EQ(next_refresh_start_us(start - 1), start) << k;
+    EXPECT_EQ(next_refresh_start_us(start), refresh_start_us(k + 1)) << k;
+  }
+}
+
 TEST_F(MachineTest, WaitRetraceLoopTakesTwoReadsAndLandsOnTheRefreshStart) {
   // while (bit 3 set) read; while (bit 3 clear) read; as both programs do it.
   const auto wait_retrace = [] {
