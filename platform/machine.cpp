@@ -61,9 +61,12 @@ std::uint8_t Machine::in(std::uint16_t port) {
       // card; only a read that would repeat the last read's value, the bit
       // unchanged since, is skipped by moving time to the next change of the
       // bit. (A bit that went round in between, say during a delay, is read
-      // as it stands.)
-      if (last_status_read_us_ && next_retrace_change_us(*last_status_read_us_) > now_us())
-        wait_until(next_retrace_change_us(now_us()));
+      // as it stands.) While the bit is unchanged, its next change after the
+      // last read is also its next change after now.
+      if (last_status_read_us_) {
+        const Micros change = next_retrace_change_us(*last_status_read_us_);
+        if (change > now_us()) wait_until(change);
+      }
       last_status_read_us_ = now_us();
       return input_status_1(now_us());
     }
