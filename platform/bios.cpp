@@ -205,13 +205,19 @@ void bios_set_cursor_position(Machine& m, std::uint8_t row, std::uint8_t col) {
   update_hardware_cursor(m);
 }
 
-void bios_beep(Machine& m) {
+void speaker_on(Machine& m, std::uint16_t divisor) {
   m.out(0x43, 0xB6);
-  m.out(0x42, 0x33);
-  m.out(0x42, 0x05);
+  m.out(0x42, static_cast<std::uint8_t>(divisor));
+  m.out(0x42, static_cast<std::uint8_t>(divisor >> 8));
   m.out(0x61, static_cast<std::uint8_t>(m.in(0x61) | 0x03));
+}
+
+void speaker_off(Machine& m) { m.out(0x61, static_cast<std::uint8_t>(m.in(0x61) & 0xFC)); }
+
+void bios_beep(Machine& m) {
+  speaker_on(m, 0x0533);
   m.delay_us(31 * 1000000 / 64);
-  m.out(0x61, static_cast<std::uint8_t>(m.in(0x61) & 0xFC));
+  speaker_off(m);
 }
 
 void bios_teletype(Machine& m, std::uint8_t ch, std::uint8_t attr, bool write_attr) {

@@ -24,6 +24,11 @@ void bios_set_cursor_position(Machine& m, std::uint8_t row, std::uint8_t col);
 // 7 beeps, 8 back (not past column 0), 10 down, 13 to column 0; past column 79
 // onto the next row; past row 24 the screen scrolls up.
 void bios_teletype(Machine& m, std::uint8_t ch, std::uint8_t attr, bool write_attr);
+// The speaker as programs drive it: timer channel 2 loaded with `divisor`
+// (mode byte B6h, then the low and the high byte) and port 61h bits 0-1 set;
+// off clears the two bits again.
+void speaker_on(Machine& m, std::uint16_t divisor);
+void speaker_off(Machine& m);
 // The bell of the teletype: 896 Hz (divisor 0533h) for 31/64 s, as the BIOS beeps.
 void bios_beep(Machine& m);
 

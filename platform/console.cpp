@@ -100,17 +100,13 @@ void DelayMs(std::uint16_t n) { machine().delay_us(Micros{n} * 1000); }
 void ToneOn(std::uint16_t hz) {
   if (hz <= 18) return;  // the divisor would not fit the timer's 16 bits
   Machine& m = machine();
-  const unsigned divisor = 1193181u / hz;
-  m.out(0x43, 0xB6);
-  m.out(0x42, static_cast<std::uint8_t>(divisor));
-  m.out(0x42, static_cast<std::uint8_t>(divisor >> 8));
-  m.out(0x61, static_cast<std::uint8_t>(m.in(0x61) | 0x03));
+  speaker_on(m, static_cast<std::uint16_t>(1193181u / hz));
   m.record("tone-on", {{"hz", hz}});
 }
 
 void ToneOff() {
   Machine& m = machine();
-  m.out(0x61, static_cast<std::uint8_t>(m.in(0x61) & 0xFC));
+  speaker_off(m);
   m.record("tone-off");
 }
 
