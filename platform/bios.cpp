@@ -133,10 +133,7 @@ void scroll_up(Machine& m, std::uint8_t attr) {
   const unsigned row_bytes = 2u * m.bios.columns;
   const unsigned screen_bytes = row_bytes * m.bios.rows;
   for (unsigned i = row_bytes; i < screen_bytes; ++i) text[i - row_bytes] = text[i];
-  for (unsigned i = screen_bytes - row_bytes; i < screen_bytes; i += 2) {
-    text[i] = ' ';
-    text[i + 1] = attr;
-  }
+  m.vga.clear_text((m.bios.rows - 1u) * m.bios.columns, m.bios.columns, attr);
 }
 
 }  // namespace
@@ -154,10 +151,7 @@ void bios_program_mode(Machine& m, std::uint8_t mode) {
   } else {  // 03h; the programs ask for no other mode
     mode = 0x03;
     program(vga, kMode03);
-    for (std::size_t i = 0; i < vga.text.size(); i += 2) {
-      vga.text[i] = ' ';
-      vga.text[i + 1] = 0x07;
-    }
+    vga.clear_text(0, vga.text.size() / 2, 0x07);
     load_dac(vga, kTextPalette);
     m.bios.columns = 80;
   }

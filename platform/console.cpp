@@ -47,10 +47,7 @@ void SetTextBackground(std::uint8_t k) {
 
 void ClearScreen() {
   Machine& m = machine();
-  for (unsigned i = 0; i < 2 * kColumns * kRows; i += 2) {
-    m.vga.text[i] = ' ';
-    m.vga.text[i + 1] = m.console.attr;
-  }
+  m.vga.clear_text(0, kColumns * kRows, m.console.attr);
   bios_set_cursor_position(m, 0, 0);
 }
 

@@ -62,6 +62,13 @@ class Vga {
     if (sequencer.chain4()) return planes[offset & 3u][offset & 0xFFFCu];
     return planes[graphics.read_map_select()][offset];
   }
+  // `count` blank cells (a space in `attr`) from text cell `first` on.
+  void clear_text(unsigned first, unsigned count, std::uint8_t attr) {
+    for (unsigned i = 2 * first; i < 2 * (first + count); i += 2) {
+      text[i] = ' ';
+      text[i + 1] = attr;
+    }
+  }
   void write_text(std::uint16_t offset, std::uint8_t value) { text[offset] = value; }
   std::uint8_t read_text(std::uint16_t offset) const { return text[offset]; }
 
