@@ -118,7 +118,7 @@ void program(Vga& vga, const ModeRegisters& r) {
 }
 
 void update_hardware_cursor(Machine& m) {
-  const unsigned location = m.bios.cursor_row * m.bios.columns + m.bios.cursor_col;
+  const unsigned location = m.bios.cursor_cell();
   m.vga.crtc.regs[0x0E] = static_cast<std::uint8_t>(location >> 8);
   m.vga.crtc.regs[0x0F] = static_cast<std::uint8_t>(location);
 }
@@ -230,7 +230,7 @@ void bios_teletype(Machine& m, std::uint8_t ch, std::uint8_t attr, bool write_at
       b.cursor_col = 0;
       break;
     default: {
-      const unsigned at = 2u * (b.cursor_row * b.columns + b.cursor_col);
+      const unsigned at = 2u * b.cursor_cell();
       m.vga.text[at] = ch;
       if (write_attr) m.vga.text[at + 1] = attr;
       if (++b.cursor_col >= b.columns) {

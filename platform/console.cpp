@@ -30,8 +30,7 @@ void check_break(Machine& m) {
 void ConsoleInit() {
   Machine& m = machine();
   if (m.vga.graphics_mode() || m.bios.mode != 0x03) bios_set_mode(m, 0x03);
-  const unsigned at = 2u * (m.bios.cursor_row * kColumns + m.bios.cursor_col);
-  m.console.attr = m.vga.text[at + 1] & 0x7F;
+  m.console.attr = m.vga.text[2u * m.bios.cursor_cell() + 1] & 0x7F;
   m.console.scan_pending = false;
 }
 

@@ -7,9 +7,7 @@
 namespace pc {
 namespace {
 
-std::uint8_t attr_at_cursor(const Machine& m) {
-  return m.vga.text[2u * (m.bios.cursor_row * m.bios.columns + m.bios.cursor_col) + 1];
-}
+std::uint8_t attr_at_cursor(const Machine& m) { return m.vga.text[2u * m.bios.cursor_cell() + 1]; }
 
 // DOS writes characters through the BIOS teletype, which keeps the cells'
 // attributes; a scroll brings in a row in the attribute under the cursor.

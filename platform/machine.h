@@ -41,6 +41,9 @@ struct BiosVideoState {
   std::uint16_t cursor_type = 0x0607;  // as last asked through 01h
   std::uint8_t columns = 80;
   std::uint8_t rows = 25;
+
+  // The text cell under the cursor, counted from the top left.
+  unsigned cursor_cell() const { return cursor_row * columns + cursor_col; }
 };
 
 // The text console of infoview (a CRT unit): its attribute and the scan code
