@@ -4,6 +4,8 @@
 // read or write prints "^C" and a line break and ends the program with 255.
 #include "platform/console.h"
 
+#include <utility>
+
 #include "platform/bios.h"
 #include "platform/machine.h"
 
@@ -20,7 +22,7 @@ void check_break(Machine& m) {
   if (!m.break_pending()) return;
   m.clear_break();
   m.keyboard.clear();
-  m.console.scan_pending = false;
+  m.console.pending_scan.reset();
   for (const std::uint8_t ch : {'^', 'C', '\r', '\n'}) put_raw(m, ch);
   m.exit(255);
 }
@@ -31,7 +33,7 @@ void ConsoleInit() {
   Machine& m = machine();
   if (m.vga.graphics_mode() || m.bios.mode != 0x03) bios_set_mode(m, 0x03);
   m.console.attr = m.vga.text[2u * m.bios.cursor_cell() + 1] & 0x7F;
-  m.console.scan_pending = false;
+  m.console.pending_scan.reset();
 }
 
 void SetTextColor(std::uint8_t k) {
@@ -78,16 +80,10 @@ void NewLine() {
 std::uint8_t GetKey() {
   Machine& m = machine();
   check_break(m);
-  if (m.console.scan_pending) {
-    m.console.scan_pending = false;
-    return m.console.pending_scan;
-  }
+  if (m.console.pending_scan) return *std::exchange(m.console.pending_scan, std::nullopt);
   const KeyPress key = m.wait_key();
   check_break(m);  // Ctrl-Break while waiting: its 0000h key is not handed over
-  if (key.ch == 0) {
-    m.console.scan_pending = true;
-    m.console.pending_scan = key.scan;
-  }
+  if (key.ch == 0) m.console.pending_scan = key.scan;
   return key.ch;
 }
 

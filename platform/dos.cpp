@@ -1,6 +1,8 @@
 // DOS services (INT 21h 06h, 09h, 4Ch) and COMMAND.COM's prompt.
 #include "platform/dos.h"
 
+#include <utility>
+
 #include "platform/bios.h"
 #include "platform/machine.h"
 
@@ -16,9 +18,8 @@ void put(Machine& m, std::uint8_t ch) { bios_teletype(m, ch, attr_at_cursor(m), 
 }  // namespace
 
 bool dos_direct_input(Machine& m, std::uint8_t& ch) {
-  if (m.dos.scan_pending) {
-    m.dos.scan_pending = false;
-    ch = m.dos.pending_scan;
+  if (m.dos.pending_scan) {
+    ch = *std::exchange(m.dos.pending_scan, std::nullopt);
     return true;
   }
   KeyPress key;
@@ -30,10 +31,8 @@ bool dos_direct_input(Machine& m, std::uint8_t& ch) {
     ch = 0x03;
     return true;
   }
-  if (key.ch == 0) {  // extended key: 0 now, the scan code on the next call
-    m.dos.scan_pending = true;
-    m.dos.pending_scan = key.scan;
-  }
+  // An extended key: 0 now, the scan code on the next call.
+  if (key.ch == 0) m.dos.pending_scan = key.scan;
   ch = key.ch;
   return true;
 }

@@ -50,15 +50,13 @@ struct BiosVideoState {
 // of an extended key that GetKey returns on its next call.
 struct ConsoleState {
   std::uint8_t attr = 0x07;
-  bool scan_pending = false;
-  std::uint8_t pending_scan = 0;
+  std::optional<std::uint8_t> pending_scan;
 };
 
 // What DOS keeps for function 06h: the scan code of an extended key, handed
 // over on the call after the 0 that announced it.
 struct DosState {
-  bool scan_pending = false;
-  std::uint8_t pending_scan = 0;
+  std::optional<std::uint8_t> pending_scan;
 };
 
 class Machine {
