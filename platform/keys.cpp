@@ -3,7 +3,6 @@
 #include "platform/keys.h"
 
 #include <array>
-#include <string>
 
 namespace pc {
 namespace {
@@ -13,7 +12,7 @@ struct NamedKey {
   KeyPress key;
 };
 
-constexpr std::array<NamedKey, 17> kNamedKeys = {{
+constexpr std::array<NamedKey, 27> kNamedKeys = {{
     {"enter", {13, scan::kEnter}},
     {"esc", {27, scan::kEsc}},
     {"up", {0, scan::kUp}},
@@ -29,6 +28,16 @@ constexpr std::array<NamedKey, 17> kNamedKeys = {{
     {"space", {' ', scan::kSpace}},
     {"tab", {9, scan::kTab}},
     {"backspace", {8, scan::kBackspace}},
+    {"f1", {0, scan::kF1}},
+    {"f2", {0, scan::kF1 + 1}},
+    {"f3", {0, scan::kF1 + 2}},
+    {"f4", {0, scan::kF1 + 3}},
+    {"f5", {0, scan::kF1 + 4}},
+    {"f6", {0, scan::kF1 + 5}},
+    {"f7", {0, scan::kF1 + 6}},
+    {"f8", {0, scan::kF1 + 7}},
+    {"f9", {0, scan::kF1 + 8}},
+    {"f10", {0, scan::kF10}},
     {"f11", {0, scan::kF11}},
     {"f12", {0, scan::kF12}},
 }};
@@ -57,19 +66,9 @@ constexpr std::array<KeyCap, 47> kKeyCaps = {{
 }  // namespace
 
 std::optional<KeyPress> key_for_char(char ch) {
-  switch (ch) {
-    case 13:
-      return KeyPress{13, scan::kEnter};
-    case 27:
-      return KeyPress{27, scan::kEsc};
-    case 9:
-      return KeyPress{9, scan::kTab};
-    case 8:
-      return KeyPress{8, scan::kBackspace};
-    case ' ':
-      return KeyPress{' ', scan::kSpace};
-    default:
-      break;
+  // Enter, Esc, Space, Tab and Backspace: the named keys with a character.
+  for (const NamedKey& k : kNamedKeys) {
+    if (k.key.ch != 0 && k.key.ch == static_cast<std::uint8_t>(ch)) return k.key;
   }
   for (const KeyCap& cap : kKeyCaps) {
     if (ch == cap.plain || ch == cap.shifted)
@@ -81,14 +80,6 @@ std::optional<KeyPress> key_for_char(char ch) {
 std::optional<KeyPress> key_for_name(std::string_view name) {
   for (const NamedKey& k : kNamedKeys) {
     if (name == k.name) return k.key;
-  }
-  // f1-f10: scan codes 3Bh-44h
-  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f') {
-    const std::string digits(name.substr(1));
-    if (digits.find_first_not_of("0123456789") == std::string::npos && digits[0] != '0') {
-      const int n = std::stoi(digits);
-      if (n >= 1 && n <= 10) return KeyPress{0, static_cast<std::uint8_t>(scan::kF1 + n - 1)};
-    }
   }
   if (name.size() == 1 && name[0] > ' ' && name[0] < 0x7F) return key_for_char(name[0]);
   return std::nullopt;

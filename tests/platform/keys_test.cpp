@@ -16,9 +16,10 @@ TEST(KeysTest, NamesGiveTheirCharacterAndScanCode) {
       {"left", {0, 0x4B}},   {"right", {0, 0x4D}}, {"home", {0, 0x47}},      {"end", {0, 0x4F}},
       {"pgup", {0, 0x49}},   {"pgdn", {0, 0x51}},  {"ins", {0, 0x52}},       {"del", {0, 0x53}},
       {"space", {32, 0x39}}, {"tab", {9, 0x0F}},   {"backspace", {8, 0x0E}}, {"f1", {0, 0x3B}},
-      {"f10", {0, 0x44}},    {"f11", {0, 0x85}},   {"f12", {0, 0x86}},       {"a", {'a', 0x1E}},
-      {"Z", {'Z', 0x2C}},    {"5", {'5', 0x06}},   {"%", {'%', 0x06}},       {"?", {'?', 0x35}},
-      {"~", {'~', 0x29}},    {"\"", {'"', 0x28}}};
+      {"f2", {0, 0x3C}},     {"f5", {0, 0x3F}},    {"f9", {0, 0x43}},        {"f10", {0, 0x44}},
+      {"f11", {0, 0x85}},    {"f12", {0, 0x86}},   {"a", {'a', 0x1E}},       {"Z", {'Z', 0x2C}},
+      {"5", {'5', 0x06}},    {"%", {'%', 0x06}},   {"?", {'?', 0x35}},       {"~", {'~', 0x29}},
+      {"\"", {'"', 0x28}}};
   for (const auto& c : cases) {
     const auto key = key_for_name(c.name);
     ASSERT_TRUE(key) << c.name;
@@ -33,6 +34,11 @@ TEST(KeysTest, EveryPrintableCharacterHasAKey) {
   for (char c = ' '; c < 0x7F; ++c) EXPECT_TRUE(key_for_char(c)) << c;
   EXPECT_FALSE(key_for_char(1));
   EXPECT_EQ(key_for_char(13)->scan, 0x1C);
+  for (const char* name : {"enter", "esc", "tab", "backspace", "space"}) {
+    const auto named = key_for_name(name);
+    ASSERT_TRUE(named) << name;
+    EXPECT_EQ(key_for_char(static_cast<char>(named->ch)), named) << name;
+  }
 }
 
 TEST(Cp437Test, MapsToUnicodeAndUtf8) {
