@@ -110,8 +110,7 @@ void program(Vga& vga, const ModeRegisters& r) {
   vga.misc_output = r.misc;
   vga.sequencer.regs = r.sequencer;
   vga.sequencer.index = 0;
-  vga.crtc.regs = {};
-  for (std::size_t i = 0; i < r.crtc.size(); ++i) vga.crtc.regs[i] = r.crtc[i];
+  vga.crtc.regs = r.crtc;
   vga.crtc.index = 0;
   vga.graphics.regs = r.graphics;
   vga.graphics.index = 0;
@@ -139,7 +138,6 @@ void scroll_up(Machine& m, std::uint8_t attr) {
 }  // namespace
 
 const std::uint8_t* default_text_palette() { return kTextPalette.data(); }
-const std::uint8_t* default_graphics_palette() { return kGraphicsPalette.data(); }
 
 void bios_program_mode(Machine& m, std::uint8_t mode) {
   Vga& vga = m.vga;

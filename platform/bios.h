@@ -32,9 +32,8 @@ void speaker_off(Machine& m);
 // The bell of the teletype: 896 Hz (divisor 0533h) for 31/64 s, as the BIOS beeps.
 void bios_beep(Machine& m);
 
-// The DAC palettes the BIOS loads: mode 03h (the 64-colour EGA set in entries
-// 0-63) and mode 13h (16 CGA colours, 16 greys, the 216 hue ramps, black).
-const std::uint8_t* default_text_palette();      // 768 bytes
-const std::uint8_t* default_graphics_palette();  // 768 bytes
+// The DAC palette the BIOS loads for mode 03h: the 64-colour EGA set in
+// entries 0-63.
+const std::uint8_t* default_text_palette();  // 768 bytes
 
 }  // namespace pc

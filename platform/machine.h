@@ -118,7 +118,6 @@ inline Machine& machine() {
     detail::no_current_machine();
   return *detail::current_machine;
 }
-inline bool has_machine() { return detail::current_machine != nullptr; }
 
 // Makes a Machine current for its lifetime.
 class MachineScope {

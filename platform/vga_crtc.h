@@ -11,23 +11,6 @@
 namespace pc {
 
 struct Crtc {
-  enum class Reg : std::uint8_t {
-    kHorizontalTotal = 0x00,
-    kOverflow = 0x07,
-    kMaxScanLine = 0x09,
-    kCursorStart = 0x0A,
-    kCursorEnd = 0x0B,
-    kStartHigh = 0x0C,
-    kStartLow = 0x0D,
-    kCursorHigh = 0x0E,
-    kCursorLow = 0x0F,
-    kRetraceEnd = 0x11,
-    kOffset = 0x13,
-    kUnderline = 0x14,
-    kModeControl = 0x17,
-    kLineCompare = 0x18
-  };
-
   std::uint8_t index = 0;
   std::array<std::uint8_t, 0x19> regs{};
 

@@ -10,18 +10,6 @@
 namespace pc {
 
 struct GraphicsController {
-  enum class Reg : std::uint8_t {
-    kSetReset = 0,
-    kEnableSetReset = 1,
-    kColorCompare = 2,
-    kDataRotate = 3,
-    kReadMapSelect = 4,
-    kMode = 5,
-    kMisc = 6,
-    kColorDontCare = 7,
-    kBitMask = 8
-  };
-
   std::uint8_t index = 0;
   std::array<std::uint8_t, 9> regs{};
 

@@ -8,14 +8,6 @@
 namespace pc {
 
 struct Sequencer {
-  enum class Reg : std::uint8_t {
-    kReset = 0x00,
-    kClocking = 0x01,
-    kMapMask = 0x02,
-    kCharMap = 0x03,
-    kMemoryMode = 0x04
-  };
-
   std::uint8_t index = 0;
   std::array<std::uint8_t, 5> regs{};
 
