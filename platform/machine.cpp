@@ -26,13 +26,14 @@ std::uint8_t input_status_1(Micros t) { return in_vertical_retrace(t) ? 0x09 : 0
 Machine::Machine() { bios_program_mode(*this, 0x03); }
 
 void Machine::power_on(std::string_view command) {
+  // The mode set latches the start address too: the display has shown this
+  // screen since power-on.
   bios_program_mode(*this, 0x03);
   // The prompt and the command as DOS echoed them, then the line end of Enter.
   for (const char c : kDosPrompt) bios_teletype(*this, static_cast<std::uint8_t>(c), 0x07, false);
   for (const char c : command) bios_teletype(*this, static_cast<std::uint8_t>(c), 0x07, false);
   bios_teletype(*this, '\r', 0x07, false);
   bios_teletype(*this, '\n', 0x07, false);
-  vga.latch_start_address();  // the display has shown this screen since power-on
 }
 
 void Machine::wait_until(Micros t_us) {
@@ -70,8 +71,6 @@ std::uint8_t Machine::in(std::uint16_t port) {
       last_status_read_us_ = now_us();
       return input_status_1(now_us());
     }
-    case 0x40:
-    case 0x41:
     case 0x42:
     case 0x43:
     case 0x61:
@@ -83,8 +82,6 @@ std::uint8_t Machine::in(std::uint16_t port) {
 
 void Machine::out(std::uint16_t port, std::uint8_t value) {
   switch (port) {
-    case 0x40:
-    case 0x41:
     case 0x42:
     case 0x43:
     case 0x61:
@@ -125,9 +122,8 @@ void Machine::ctrl_break() {
   // The BIOS's Ctrl-Break: the buffer is flushed and a 0000h key stored, then
   // INT 1Bh runs, whose handler (the console's) sets the flag.
   keyboard.clear();
-  keyboard.push({0, 0});
+  type_key({0, 0});
   break_pending_ = true;
-  record("key-typed", {{"ch", 0}, {"scan", 0}});
 }
 
 void Machine::exit(int code) { throw ProgramEnd{code}; }
