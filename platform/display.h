@@ -6,8 +6,8 @@
 //   text mode  720x400: 80x25 cells of 9x16 pixels, 8x16 ROM font (code page
 //              437); the ninth column repeats the eighth for C0h-DFh and is
 //              blank otherwise; attribute -> mode 03h attribute palette -> DAC;
-//              attribute bit 7 blinks the foreground (on 16 refreshes, off 16...
-//              every 32); the cursor (CRTC 0Ah/0Bh/0Eh/0Fh) blinks every 16.
+//              attribute bit 7 blinks the foreground (shown 32 refreshes,
+//              hidden 32); the cursor (CRTC 0Ah/0Bh/0Eh/0Fh) blinks 16 on, 16 off.
 //   256 colours 320x200: pixel (x, y) from plane x mod 4 at
 //              start + y * (2 * Offset) + x / 4 (in CRTC address units), via the DAC.
 // Hosts scale the picture to 4:3; screenshots keep this resolution.
@@ -43,9 +43,17 @@ std::uint32_t dac_rgb(const Vga& vga, std::uint8_t index);
 // 0xRRGGBB of text colour 0-15 through the attribute palette and the DAC.
 std::uint32_t text_colour_rgb(const Vga& vga, std::uint8_t colour);
 
+// Half periods of the blinks, in refreshes: shown this many, then hidden as many.
+inline constexpr std::uint64_t kAttributeBlinkHalfPeriod = 32;
+inline constexpr std::uint64_t kCursorBlinkHalfPeriod = 16;
+
 // Blink phases for refresh n: attribute blink shows the foreground while true.
-constexpr bool blink_on(std::uint64_t refresh) { return (refresh / 32) % 2 == 0; }
-constexpr bool cursor_blink_on(std::uint64_t refresh) { return (refresh / 16) % 2 == 0; }
+constexpr bool blink_on(std::uint64_t refresh) {
+  return (refresh / kAttributeBlinkHalfPeriod) % 2 == 0;
+}
+constexpr bool cursor_blink_on(std::uint64_t refresh) {
+  return (refresh / kCursorBlinkHalfPeriod) % 2 == 0;
+}
 
 void scan_out(const Vga& vga, std::uint64_t refresh, Picture& out);
 
