@@ -183,12 +183,7 @@ TEST_F(ConsoleTest, CtrlBreakAtTheNextWriteOrKeyReadPrintsCaretCAndExits255) {
     ClearScreen();
     MoveCursor(5, 3);
     m.ctrl_break();
-    try {
-      op();
-      FAIL() << "no exit";
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.code, 255);
-    }
+    EXPECT_EQ(test::exit_code_of(op), 255);
     EXPECT_EQ(row_text(2, 4, 3), "^C ");
     EXPECT_EQ(cursor_x(), 1);
     EXPECT_EQ(cursor_y(), 4);
@@ -197,11 +192,7 @@ TEST_F(ConsoleTest, CtrlBreakAtTheNextWriteOrKeyReadPrintsCaretCAndExits255) {
 }
 
 TEST_F(ConsoleTest, ProgramExitEndsWithItsCode) {
-  try {
-    ProgramExit(0);
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.code, 0);
-  }
+  EXPECT_EQ(test::exit_code_of([] { ProgramExit(0); }), 0);
 }
 
 }  // namespace

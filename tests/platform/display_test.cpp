@@ -15,13 +15,14 @@ class DisplayTest : public test::PoweredOn {
     m.vga.text[2 * (row * 80 + col)] = ch;
     m.vga.text[2 * (row * 80 + col) + 1] = attr;
   }
-  std::uint32_t text_pixel(int row, int col, int x, int y, std::uint64_t refresh = 1) {
-    scan_out(m.vga, refresh, picture);
+  // Scans the adapter out as it stands at `refresh`; the pixel reads below
+  // look at that picture.
+  void scan(std::uint64_t refresh = 1) { scan_out(m.vga, refresh, picture); }
+  std::uint32_t text_pixel(int row, int col, int x, int y) {
     EXPECT_EQ(picture.width, kTextWidth);
     return picture.pixels[(row * 16 + y) * kTextWidth + col * 9 + x];
   }
   std::uint32_t graphics_pixel(int x, int y) {
-    scan_out(m.vga, 0, picture);
     EXPECT_EQ(picture.width, kGraphicsWidth);
     EXPECT_EQ(picture.height, kGraphicsHeight);
     return picture.pixels[y * kGraphicsWidth + x];
@@ -52,6 +53,7 @@ TEST_F(DisplayTest, FontIsCodePage437) {
 TEST_F(DisplayTest, GlyphPixelsShowInForegroundAndBackground) {
   put_cell(3, 7, 'A', 0x1F);
   const std::uint8_t* glyph = &kRomFont8x16['A' * 16];
+  scan();
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 8; ++x) {
       const bool on = (glyph[y] >> (7 - x)) & 1;
@@ -68,6 +70,7 @@ TEST_F(DisplayTest, NinthColumnRepeatsTheEighthOnlyForC0ToDF) {
                {0xC0, kGrey}, {0xB1, kBlack}, {0xB2, kBlack}};
   for (const auto& c : cases) {
     put_cell(0, 0, c.ch, 0x07);
+    scan();
     int y = 0;
     while (y < 16 && !(kRomFont8x16[c.ch * 16 + y] & 1)) ++y;
     if (y == 16) {  // no ink in the eighth column: the ninth is blank anyway
@@ -80,11 +83,13 @@ TEST_F(DisplayTest, NinthColumnRepeatsTheEighthOnlyForC0ToDF) {
 
 TEST_F(DisplayTest, ColoursGoThroughTheAttributePaletteAndTheDac) {
   put_cell(0, 0, 0xDB, 0x06);  // brown: attribute palette 6 -> DAC 14h
+  scan();
   EXPECT_EQ(text_pixel(0, 0, 0, 0), 0xAA5500u);
   outp(0x3C8, 0x14);
   outp(0x3C9, 63);
   outp(0x3C9, 32);
   outp(0x3C9, 1);
+  scan();
   EXPECT_EQ(text_pixel(0, 0, 0, 0), 0xFF8204u);  // 6-bit v -> (v << 2) | (v >> 4)
   EXPECT_EQ(text_colour_rgb(m.vga, 6), 0xFF8204u);
   EXPECT_EQ(dac_rgb(m.vga, 0x3F), kWhite);
@@ -93,26 +98,35 @@ TEST_F(DisplayTest, ColoursGoThroughTheAttributePaletteAndTheDac) {
 TEST_F(DisplayTest, BlinkingCellsShowTheirForegroundHalfTheTime) {
   put_cell(0, 0, 0xDB, 0x8F);
   put_cell(0, 1, 0xDB, 0x0F);
-  EXPECT_EQ(text_pixel(0, 0, 0, 0, 0), kWhite);
-  EXPECT_EQ(text_pixel(0, 0, 0, 0, 31), kWhite);
-  EXPECT_EQ(text_pixel(0, 0, 0, 0, 32), kBlack);
-  EXPECT_EQ(text_pixel(0, 1, 0, 0, 32), kWhite);
-  EXPECT_EQ(text_pixel(0, 0, 0, 0, 64), kWhite);
+  scan(0);
+  EXPECT_EQ(text_pixel(0, 0, 0, 0), kWhite);
+  scan(31);
+  EXPECT_EQ(text_pixel(0, 0, 0, 0), kWhite);
+  scan(32);
+  EXPECT_EQ(text_pixel(0, 0, 0, 0), kBlack);
+  EXPECT_EQ(text_pixel(0, 1, 0, 0), kWhite);
+  scan(64);
+  EXPECT_EQ(text_pixel(0, 0, 0, 0), kWhite);
 }
 
 TEST_F(DisplayTest, CursorBlinksOnItsLinesAndHidesWhenDisabled) {
   // After power-on the cursor is on row 2, column 1, lines 0Dh-0Eh.
-  EXPECT_EQ(text_pixel(1, 0, 3, 13, 0), kGrey);
-  EXPECT_EQ(text_pixel(1, 0, 3, 14, 0), kGrey);
-  EXPECT_EQ(text_pixel(1, 0, 3, 12, 0), kBlack);
-  EXPECT_EQ(text_pixel(1, 0, 3, 15, 0), kBlack);
-  EXPECT_EQ(text_pixel(1, 0, 3, 13, 16), kBlack);
-  EXPECT_EQ(text_pixel(1, 0, 3, 13, 32), kGrey);
+  scan(0);
+  EXPECT_EQ(text_pixel(1, 0, 3, 13), kGrey);
+  EXPECT_EQ(text_pixel(1, 0, 3, 14), kGrey);
+  EXPECT_EQ(text_pixel(1, 0, 3, 12), kBlack);
+  EXPECT_EQ(text_pixel(1, 0, 3, 15), kBlack);
+  scan(16);
+  EXPECT_EQ(text_pixel(1, 0, 3, 13), kBlack);
+  scan(32);
+  EXPECT_EQ(text_pixel(1, 0, 3, 13), kGrey);
   int10_set_cursor_shape(0xFF, 0xFF);
-  EXPECT_EQ(text_pixel(1, 0, 3, 13, 0), kBlack);
+  scan(0);
+  EXPECT_EQ(text_pixel(1, 0, 3, 13), kBlack);
   int10_set_cursor_shape(0x06, 0x07);
   m.vga.crtc.regs[0x0A] = 0x0F;  // start below end: no cursor
-  EXPECT_EQ(text_pixel(1, 0, 3, 14, 0), kBlack);
+  scan(0);
+  EXPECT_EQ(text_pixel(1, 0, 3, 14), kBlack);
 }
 
 TEST_F(DisplayTest, TextPageComesFromTheLatchedStartAddress) {
@@ -129,6 +143,7 @@ TEST_F(DisplayTest, ModeThirteenPixelsLieAtTheirChainedAddress) {
   int10_set_mode(0x13);
   pokeb(kPlanarSegment, 320 * 5 + 7, 9);
   pokeb(kPlanarSegment, 320 * 199 + 319, 15);
+  scan(0);
   EXPECT_EQ(graphics_pixel(7, 5), 0x5555FFu);
   EXPECT_EQ(graphics_pixel(319, 199), kWhite);
   EXPECT_EQ(graphics_pixel(6, 5), kBlack);
@@ -145,11 +160,14 @@ TEST_F(DisplayTest, UnchainedPixelsUseBytePitchTwiceOffsetFromTheLatchedStart) {
   outpw(0x3C4, 0x0402);                           // plane 2
   pokeb(kPlanarSegment, 16000 + 80 * 10 + 3, 4);  // page 16000: pixel (14, 10)
   pokeb(kPlanarSegment, 80 * 10 + 3, 1);          // page 0: pixel (14, 10)
+  scan(0);
   EXPECT_EQ(graphics_pixel(14, 10), 0x0000AAu);
   outpw(0x3D4, 0x3E0C);
   outpw(0x3D4, 0x800D);
+  scan(0);
   EXPECT_EQ(graphics_pixel(14, 10), 0x0000AAu);  // not latched yet
   m.wait_until(refresh_start_us(m.refresh() + 1));
+  scan(0);
   EXPECT_EQ(graphics_pixel(14, 10), 0xAA0000u);
   EXPECT_EQ(graphics_pixel(13, 10), kBlack);
   EXPECT_EQ(graphics_pixel(14, 11), kBlack);

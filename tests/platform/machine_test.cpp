@@ -192,11 +192,7 @@ TEST_F(MachineTest, CtrlBreakFlushesTheBufferAndLeavesAZeroKey) {
 }
 
 TEST_F(MachineTest, ExitThrowsProgramEnd) {
-  try {
-    m.exit(7);
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.code, 7);
-  }
+  EXPECT_EQ(test::exit_code_of([this] { m.exit(7); }), 7);
 }
 
 TEST_F(MachineTest, PowerOnShowsThePromptWithTheCommandAndTheCursorBelow) {

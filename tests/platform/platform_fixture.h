@@ -1,5 +1,5 @@
 // A powered-on Machine made current for one test, with helpers to read the
-// text screen.
+// text screen, and the exit code of a call that ends the program.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,19 @@
 #include "platform/machine.h"
 
 namespace pc::test {
+
+// The code of the ProgramEnd that `fn` throws; a test failure (and -1) when
+// it returns instead.
+template <typename Fn>
+int exit_code_of(Fn&& fn) {
+  try {
+    fn();
+  } catch (const ProgramEnd& end) {
+    return end.code;
+  }
+  ADD_FAILURE() << "no ProgramEnd thrown";
+  return -1;
+}
 
 class PoweredOn : public ::testing::Test {
  protected:

@@ -84,12 +84,7 @@ TEST_F(ServicesTest, DirectInputHandsOverKeysAndExtendedKeysInTwoCalls) {
 }
 
 TEST_F(ServicesTest, DosExitEndsWithItsCode) {
-  try {
-    int21_exit(0);
-    FAIL();
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.code, 0);
-  }
+  EXPECT_EQ(test::exit_code_of([] { int21_exit(0); }), 0);
 }
 
 TEST_F(ServicesTest, PromptFollowsOnTheNextLine) {
