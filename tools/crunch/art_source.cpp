@@ -5,26 +5,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/cp437.h"
+
 namespace crunch {
 
 namespace {
 
-struct Glyph {
-  char32_t unicode;
-  std::uint8_t code;
-};
-
-constexpr std::array<Glyph, 9> kBlockGlyphs = {{
-    {U'░', 0xB0},
-    {U'▒', 0xB1},
-    {U'▓', 0xB2},
-    {U'█', 0xDB},
-    {U'▄', 0xDC},
-    {U'▌', 0xDD},
-    {U'▐', 0xDE},
-    {U'▀', 0xDF},
-    {U'■', 0xFE},
-}};
+// The block glyphs the pictures may use: the shades, the blocks and the small
+// square. Their Unicode form is the ROM font's, as for every other code.
+constexpr std::uint8_t kBlockCodes[] = {0xB0, 0xB1, 0xB2, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF, 0xFE};
 
 // Decodes one UTF-8 sequence at text[i]; false on a malformed one.
 bool next_utf8(std::string_view text, std::size_t& i, char32_t& out) {
@@ -83,18 +72,10 @@ int hex_digit(char c) {
 
 int glyph_code(char32_t c) {
   if (c >= 32 && c <= 126) return static_cast<int>(c);
-  for (const Glyph& g : kBlockGlyphs) {
-    if (g.unicode == c) return g.code;
+  for (const std::uint8_t code : kBlockCodes) {
+    if (pc::cp437_to_unicode(code) == c) return code;
   }
   return -1;
-}
-
-char32_t code_glyph(std::uint8_t code) {
-  if (code >= 32 && code <= 126) return code;
-  for (const Glyph& g : kBlockGlyphs) {
-    if (g.code == code) return g.unicode;
-  }
-  return U'?';
 }
 
 bool parse_art(std::string_view text, ArtSource& out, std::string& error) {

@@ -37,8 +37,6 @@ inline constexpr int kRowCells = 80;
 // Code page 437 code of a glyph the pictures may use: printable ASCII, the
 // shades B0h-B2h, the blocks DBh-DFh and the small square FEh. -1 if none.
 int glyph_code(char32_t c);
-// The glyph of such a code (for text previews).
-char32_t code_glyph(std::uint8_t code);
 
 bool parse_art(std::string_view text, ArtSource& out, std::string& error);
 bool read_art_file(const std::string& path, ArtSource& out, std::string& error);

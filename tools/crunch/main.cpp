@@ -137,7 +137,7 @@ int print_text(const std::string& source) {
       // Cells in black on black do not show.
       pc::append_utf8(line, (cell.attr & 0x70) == 0 && (cell.attr & 0x0F) == 0
                                 ? U' '
-                                : crunch::code_glyph(cell.ch));
+                                : pc::cp437_to_unicode(cell.ch));
     }
     std::printf("%3d %s\n", ++n, line.c_str());
   }
