@@ -49,7 +49,7 @@ void InfoviewMain() {
   // from the quit (LastKey 13); the flag is tested first, the key second.
   do {
     if (ReturnToMenu == 1) RunMenu();
-  } while (LastKey != 13);
+  } while (LastKey != kEnter);
   pc::ProgramExit(0);
 }
 

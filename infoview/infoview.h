@@ -29,6 +29,15 @@ extern std::uint16_t Selection;
 // The last code the menu or a viewer took from GetKey (the scan code of an
 // extended key).
 extern std::uint8_t LastKey;
+// The codes LastKey is tested against: Enter and Esc as characters, the
+// arrows as the scan code GetKey returns after the 0 of an extended key. (An
+// extended key with scan code 27 thus passes for Esc.)
+inline constexpr std::uint8_t kEnter = 13;
+inline constexpr std::uint8_t kEsc = 27;
+inline constexpr std::uint8_t kUp = 72;
+inline constexpr std::uint8_t kDown = 80;
+inline constexpr std::uint8_t kLeft = 75;
+inline constexpr std::uint8_t kRight = 77;
 // 1 once a viewer has been left; RunMenu sets it to 0 on entry.
 extern std::int16_t ReturnToMenu;
 // The glow loop of TypeGlow and QuitPrompt.

@@ -15,11 +15,6 @@ namespace {
 
 constexpr std::uint8_t kMenuRow = 20;
 constexpr std::uint8_t kPromptRow = 22;
-
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEsc = 27;
-constexpr std::uint8_t kLeft = 75;
-constexpr std::uint8_t kRight = 77;
 constexpr std::uint16_t kQuitState = 7;
 
 struct SpinnerFrame {

@@ -9,12 +9,6 @@ namespace infoview {
 
 std::int16_t TopLine = 0;
 
-namespace {
-constexpr std::uint8_t kEsc = 27;
-constexpr std::uint8_t kUp = 72;
-constexpr std::uint8_t kDown = 80;
-}  // namespace
-
 void ViewScreen(const std::uint8_t* screen, std::uint16_t length, std::int16_t lowest) {
   pc::ClearScreen();
   TopLine = 1;
