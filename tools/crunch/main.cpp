@@ -8,12 +8,13 @@
 //   crunch text SOURCE             the picture's characters, row by row
 //   crunch png SOURCE OUT.png      the whole picture, decoded and scanned out
 //                                  by the emulated PC, as one tall PNG
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/host/shot_writer.h"
 #include "tools/crunch/art_source.h"
 #include "tools/crunch/crunch_encoder.h"
 #include "tools/crunch/render.h"
@@ -39,6 +40,14 @@ bool load(const std::string& path, crunch::ArtSource& art, std::vector<std::uint
   }
   bytes = crunch::crunch_art(art);
   return true;
+}
+
+// Writes a whole output file; on failure says so in crunch's words.
+bool write_out(const std::string& path, const void* data, std::size_t size) {
+  std::string error;
+  if (pc::host::write_file(path, data, size, error)) return true;
+  std::fprintf(stderr, "crunch: %s: cannot write\n", path.c_str());
+  return false;
 }
 
 bool check_size(const std::string& path, const crunch::ArtSource& art,
@@ -76,14 +85,7 @@ int write_cpp(const std::string& out_path, const std::vector<std::string>& sourc
   }
   text += "};\n\n" + asserts + "static_assert(kScreenDataSize == " + std::to_string(offset) +
           ");\n\n}  // namespace infoview\n";
-  std::ofstream out(out_path, std::ios::binary);
-  out << text;
-  out.close();
-  if (!out) {
-    std::fprintf(stderr, "crunch: %s: cannot write\n", out_path.c_str());
-    return 1;
-  }
-  return 0;
+  return write_out(out_path, text.data(), text.size()) ? 0 : 1;
 }
 
 int check(const std::vector<std::string>& sources) {
@@ -115,15 +117,7 @@ int write_bin(const std::string& source, const std::string& out_path) {
   crunch::ArtSource art;
   std::vector<std::uint8_t> bytes;
   if (!load(source, art, bytes)) return 1;
-  std::ofstream out(out_path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    std::fprintf(stderr, "crunch: %s: cannot write\n", out_path.c_str());
-    return 1;
-  }
-  return 0;
+  return write_out(out_path, bytes.data(), bytes.size()) ? 0 : 1;
 }
 
 int print_text(const std::string& source) {
