@@ -47,6 +47,15 @@ void Tone(std::uint16_t hz) {
 void HideCursor() { pc::int10_set_cursor_shape(0xFF, 0xFF); }
 void ShowCursor() { pc::int10_set_cursor_shape(0x06, 0x07); }
 
+void GlowCharacter(std::int16_t row, std::uint16_t stageDelay) {
+  for (const std::uint8_t colour : {15, 7, 8}) {
+    pc::SetTextColor(colour);
+    pc::MoveCursor(static_cast<std::uint8_t>(GlowColumn), static_cast<std::uint8_t>(row));
+    pc::PutChar(GlowText.at(GlowIndex));
+    pc::DelayMs(stageDelay);
+  }
+}
+
 void TypeGlow(std::int16_t column, std::int16_t row, std::uint16_t stageDelay,
               std::string_view text) {
   pc::SetTextColor(8);
@@ -56,12 +65,7 @@ void TypeGlow(std::int16_t column, std::int16_t row, std::uint16_t stageDelay,
   if (GlowLength == 0) return;
   for (GlowIndex = 1; GlowIndex <= GlowLength; ++GlowIndex) {
     pc::DelayMs(5);
-    for (const std::uint8_t colour : {15, 7, 8}) {
-      pc::SetTextColor(colour);
-      pc::MoveCursor(static_cast<std::uint8_t>(GlowColumn), static_cast<std::uint8_t>(row));
-      pc::PutChar(GlowText.at(GlowIndex));
-      pc::DelayMs(stageDelay);
-    }
+    GlowCharacter(row, stageDelay);
     ++GlowColumn;
   }
 }

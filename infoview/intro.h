@@ -16,6 +16,10 @@ void PlayLogonIntro();
 // a 5 ms pause. Leaves the colour at dark grey (8).
 void TypeGlow(std::int16_t column, std::int16_t row, std::uint16_t stageDelay,
               std::string_view text);
+// Character GlowIndex of GlowText at (GlowColumn, row): white, light grey,
+// then dark grey, stageDelay ms after each. The glow step of TypeGlow and
+// QuitPrompt.
+void GlowCharacter(std::int16_t row, std::uint16_t stageDelay);
 // BIOS video 01h: FFh/FFh switches the cursor off, 06h/07h is the underline.
 void HideCursor();
 void ShowCursor();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "infoview/infoview.h"
+#include "infoview/intro.h"
 #include "infoview/screens.h"
 #include "infoview/uncrunch.h"
 #include "infoview/viewer.h"
@@ -72,12 +73,7 @@ void QuitPrompt() {
   GlowLength = GlowText.length;
   GlowColumn = 30;
   for (GlowIndex = 1; GlowIndex <= GlowLength; ++GlowIndex) {
-    for (const std::uint8_t colour : {15, 7, 8}) {
-      pc::SetTextColor(colour);
-      pc::MoveCursor(static_cast<std::uint8_t>(GlowColumn), kPromptRow);
-      pc::PutChar(GlowText.at(GlowIndex));
-      pc::DelayMs(10);
-    }
+    GlowCharacter(kPromptRow, 10);
     ++GlowColumn;
   }
 }
