@@ -115,13 +115,12 @@ bool parse_art(std::string_view text, ArtSource& out, std::string& error) {
           if (!next_utf8(body, i, c)) return fail("malformed UTF-8");
           const int code = glyph_code(c);
           if (code < 0) return fail("a glyph the pictures cannot use");
-          row.push_back(Cell{static_cast<std::uint8_t>(code), 0});
+          // Cells take the carried attribute until a colour line says otherwise.
+          row.push_back(Cell{static_cast<std::uint8_t>(code), attr});
         }
         if (row.size() > kRowCells) return fail("a row of more than 80 cells");
         out.picture.push_back(std::move(row));
         row_has_colours = false;
-        // Cells take the carried attribute until a colour line says otherwise.
-        for (Cell& cell : out.picture.back()) cell.attr = attr;
         continue;
       }
       if (line[0] == ':') {
@@ -132,8 +131,8 @@ bool parse_art(std::string_view text, ArtSource& out, std::string& error) {
         Row& row = out.picture.back();
         const std::string_view body = line.substr(1);
         if (body.size() > row.size()) return fail("a colour line longer than its row");
-        // The carried attribute as it was at the start of this row.
-        std::uint8_t a = row.empty() ? attr : row.front().attr;
+        // From the attribute carried into the row: only colour lines change it.
+        std::uint8_t a = attr;
         for (std::size_t i = 0; i < row.size(); ++i) {
           if (i < body.size() && body[i] != ' ') {
             const auto k = static_cast<unsigned char>(body[i]);
