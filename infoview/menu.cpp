@@ -21,7 +21,7 @@ constexpr std::uint16_t kQuitState = 7;
 struct SpinnerFrame {
   char marker;
   std::uint8_t colour;
-  std::uint16_t pause_ms;  // 0: none
+  std::uint16_t pause_ms;
 };
 
 constexpr SpinnerFrame kSpinner[] = {
@@ -39,7 +39,7 @@ void HighlightItem(std::uint8_t marker_column, std::uint8_t name_column, std::st
     pc::PutChar(frame.marker);
     pc::MoveCursor(name_column, kMenuRow);
     pc::PutText(name);
-    if (frame.pause_ms != 0) pc::DelayMs(frame.pause_ms);
+    pc::DelayMs(frame.pause_ms);
   }
   pc::SetTextBackground(8);
 }
