@@ -4,11 +4,15 @@ namespace crunch {
 
 namespace {
 
+// The codes that set an attribute's foreground and its background.
+std::uint8_t foreground_code(std::uint8_t attr) { return attr & 0x0F; }
+std::uint8_t background_code(std::uint8_t attr) {
+  return static_cast<std::uint8_t>(kBackgroundCode + ((attr >> 4) & 7));
+}
+
 void set_attribute(std::vector<std::uint8_t>& out, std::uint8_t& current, std::uint8_t wanted) {
-  if ((current & 0x0F) != (wanted & 0x0F)) out.push_back(wanted & 0x0F);
-  if ((current & 0x70) != (wanted & 0x70)) {
-    out.push_back(static_cast<std::uint8_t>(kBackgroundCode + ((wanted >> 4) & 7)));
-  }
+  if (foreground_code(current) != foreground_code(wanted)) out.push_back(foreground_code(wanted));
+  if (background_code(current) != background_code(wanted)) out.push_back(background_code(wanted));
   current = wanted;
 }
 
@@ -17,8 +21,8 @@ void set_attribute(std::vector<std::uint8_t>& out, std::uint8_t& current, std::u
 std::vector<std::uint8_t> crunch_art(const ArtSource& art) {
   std::vector<std::uint8_t> out;
   std::uint8_t attr = art.start_attr;
-  out.push_back(attr & 0x0F);
-  out.push_back(static_cast<std::uint8_t>(kBackgroundCode + ((attr >> 4) & 7)));
+  out.push_back(foreground_code(attr));
+  out.push_back(background_code(attr));
   for (const Row& row : art.picture) {
     for (std::size_t i = 0; i < row.size();) {
       std::size_t j = i + 1;
