@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "infoview/uncrunch.h"
+#include "platform/bios.h"
 #include "platform/display.h"
 #include "platform/host/png_writer.h"
 #include "platform/machine.h"
@@ -26,14 +27,13 @@ bool render_png(const std::vector<std::uint8_t>& stream, int rows, const std::st
   whole.width = pc::kTextWidth;
   whole.height = rows * kCellHeight;
   whole.pixels.assign(static_cast<std::size_t>(whole.width) * whole.height, 0);
+  pc::Machine machine;
+  pc::MachineScope scope(machine);
+  machine.power_on("");
+  pc::bios_set_cursor_shape(machine, 0xFF, 0xFF);  // no cursor, so that only the picture shows
   for (int first = 0; first < rows; first += kScreenRows) {
-    pc::Machine machine;
-    pc::MachineScope scope(machine);
-    machine.power_on("");
-    // A black page with no cursor, so that only the picture shows.
+    // Each page starts black.
     std::fill(machine.vga.text.begin(), machine.vga.text.begin() + 4000, std::uint8_t{0});
-    machine.vga.out(0x3D4, 0x0A);
-    machine.vga.out(0x3D5, 0x20);
     infoview::UncrunchScreen(stream.data(), static_cast<std::int16_t>(-80 * first),
                              static_cast<std::uint16_t>(stream.size()));
     machine.vga.latch_start_address();
