@@ -32,12 +32,16 @@ int usage() {
   return 2;
 }
 
-bool load(const std::string& path, crunch::ArtSource& art, std::vector<std::uint8_t>& bytes) {
+bool read_source(const std::string& path, crunch::ArtSource& art) {
   std::string error;
-  if (!crunch::read_art_file(path, art, error)) {
-    std::fprintf(stderr, "crunch: %s\n", error.c_str());
-    return false;
-  }
+  if (crunch::read_art_file(path, art, error)) return true;
+  std::fprintf(stderr, "crunch: %s\n", error.c_str());
+  return false;
+}
+
+// The source, and the stream it crunches to.
+bool load(const std::string& path, crunch::ArtSource& art, std::vector<std::uint8_t>& bytes) {
+  if (!read_source(path, art)) return false;
   bytes = crunch::crunch_art(art);
   return true;
 }
@@ -122,8 +126,7 @@ int write_bin(const std::string& source, const std::string& out_path) {
 
 int print_text(const std::string& source) {
   crunch::ArtSource art;
-  std::vector<std::uint8_t> bytes;
-  if (!load(source, art, bytes)) return 1;
+  if (!read_source(source, art)) return 1;
   int n = 0;
   for (const crunch::Row& row : art.picture) {
     std::string line;
