@@ -3,6 +3,8 @@
 // extended key with scan code 27, which no key script can type.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "infoview/infoview.h"
@@ -39,9 +41,7 @@ TEST(PlayLogonIntro, RunsItsScriptInExactlyTheSumOfItsDelays) {
 TEST(PlayLogonIntro, EndsBlackWithTheCursorHiddenAndThePaletteSaved) {
   TestMachine t;
   const std::uint8_t* text_palette = pc::default_text_palette();
-  std::array<std::uint8_t, 768> found{};
-  for (std::size_t i = 0; i < 256; ++i)
-    for (std::size_t c = 0; c < 3; ++c) found[3 * i + c] = t.m.vga.dac.entries[i][c];
+  const std::array<std::uint8_t, 768> found = Dac(t.m);
   ASSERT_TRUE(std::equal(found.begin(), found.end(), text_palette));
 
   PlayLogonIntro();

@@ -13,14 +13,8 @@
 namespace infoview {
 namespace {
 
+using test::Dac;
 using test::TestMachine;
-
-std::array<std::uint8_t, 768> Dac(const pc::Machine& m) {
-  std::array<std::uint8_t, 768> out{};
-  for (std::size_t i = 0; i < 256; ++i)
-    for (std::size_t c = 0; c < 3; ++c) out[3 * i + c] = m.vga.dac.entries[i][c];
-  return out;
-}
 
 std::array<std::uint8_t, 768> Pattern() {
   std::array<std::uint8_t, 768> p{};

@@ -1,9 +1,10 @@
 // A Machine for in-process tests of infoview's units: powered on as DOS starts
 // the program, with a host that types queued keys when the program waits for
 // one (and stops the run when none is left) and calls a probe at chosen
-// emulated times.
+// emulated times; with the DAC read back as one table, and the keys typed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "platform/console.h"
 #include "platform/host.h"
+#include "platform/keys.h"
 #include "platform/machine.h"
 
 namespace infoview::test {
@@ -64,12 +66,19 @@ struct TestMachine {
   }
 };
 
-inline pc::KeyPress Key(std::uint8_t ch, std::uint8_t scan) { return {ch, scan}; }
-inline const pc::KeyPress kEnterKey{13, 0x1C};
-inline const pc::KeyPress kEscKey{27, 0x01};
-inline const pc::KeyPress kLeftKey{0, 0x4B};
-inline const pc::KeyPress kRightKey{0, 0x4D};
-inline const pc::KeyPress kUpKey{0, 0x48};
-inline const pc::KeyPress kDownKey{0, 0x50};
+// The DAC's 256 entries of red, green, blue, in the order SavedPalette keeps them.
+inline std::array<std::uint8_t, 768> Dac(const pc::Machine& m) {
+  std::array<std::uint8_t, 768> out{};
+  for (std::size_t i = 0; i < 256; ++i)
+    for (std::size_t c = 0; c < 3; ++c) out[3 * i + c] = m.vga.dac.entries[i][c];
+  return out;
+}
+
+inline const pc::KeyPress kEnterKey{13, pc::scan::kEnter};
+inline const pc::KeyPress kEscKey{27, pc::scan::kEsc};
+inline const pc::KeyPress kLeftKey{0, pc::scan::kLeft};
+inline const pc::KeyPress kRightKey{0, pc::scan::kRight};
+inline const pc::KeyPress kUpKey{0, pc::scan::kUp};
+inline const pc::KeyPress kDownKey{0, pc::scan::kDown};
 
 }  // namespace infoview::test
