@@ -25,6 +25,7 @@ struct Picture {
   int first_row, last_row;              // rows that hold cells
   std::set<int> empty_rows;             // rows between them that do not
   std::size_t least_cells, most_cells;  // cells per written row
+  int full_rows;                        // rows of all 80 cells
 };
 
 const std::vector<Picture>& pictures() {
@@ -39,7 +40,8 @@ const std::vector<Picture>& pictures() {
        19,
        {},
        48,
-       72},
+       72,
+       0},
       {"NewsletterScreen",
        "newsletter.art",
        infoview::NewsletterScreen,
@@ -50,7 +52,8 @@ const std::vector<Picture>& pictures() {
        76,
        {},
        6,
-       80},
+       80,
+       23},
       {"MemberScreen",
        "member.art",
        infoview::MemberScreen,
@@ -61,7 +64,8 @@ const std::vector<Picture>& pictures() {
        73,
        {70},
        38,
-       66},
+       66,
+       0},
       {"BoardScreen",
        "board.art",
        infoview::BoardScreen,
@@ -72,7 +76,8 @@ const std::vector<Picture>& pictures() {
        36,
        {},
        39,
-       78},
+       78,
+       0},
   };
   return all;
 }
@@ -163,9 +168,7 @@ TEST(StoredScreens, FillTheirRowsAndNoOthers) {
       EXPECT_LE(cells, p.most_cells) << "row " << row;
       if (cells == 80) ++full_rows;
     }
-    if (std::string(p.name) == "NewsletterScreen") {
-      EXPECT_EQ(full_rows, 23);
-    }
+    EXPECT_EQ(full_rows, p.full_rows);
   }
 }
 

@@ -2,7 +2,6 @@
 // outside the 2000 cells of the text page, and reads nothing past `length`.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <random>
 #include <vector>
 

@@ -93,17 +93,13 @@ TEST_P(UncrunchScreenTest, WritesExactlyTheseCells) {
   TextPage page;
   infoview::UncrunchScreen(stream.data(), c.destination, length);
 
-  std::vector<bool> expected(screens_test::kCells, false);
-  for (const Cell& cell : c.cells) {
-    // A later entry for the same cell is what the stream left there.
-    expected[static_cast<std::size_t>(cell.cell)] = true;
-  }
-  std::vector<Cell> last(screens_test::kCells);
-  for (const Cell& cell : c.cells) last[static_cast<std::size_t>(cell.cell)] = cell;
+  // A later entry for the same cell is what the stream left there.
+  std::vector<const Cell*> last(screens_test::kCells, nullptr);
+  for (const Cell& cell : c.cells) last[static_cast<std::size_t>(cell.cell)] = &cell;
   for (int i = 0; i < screens_test::kCells; ++i) {
-    if (expected[static_cast<std::size_t>(i)]) {
-      EXPECT_EQ(page.ch(i), last[static_cast<std::size_t>(i)].ch) << "character of cell " << i;
-      EXPECT_EQ(page.attr(i), last[static_cast<std::size_t>(i)].attr) << "attribute of cell " << i;
+    if (const Cell* want = last[static_cast<std::size_t>(i)]) {
+      EXPECT_EQ(page.ch(i), want->ch) << "character of cell " << i;
+      EXPECT_EQ(page.attr(i), want->attr) << "attribute of cell " << i;
     } else {
       EXPECT_FALSE(page.touched(i)) << "cell " << i << " was written";
     }
