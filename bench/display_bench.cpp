@@ -9,6 +9,7 @@
 #include "platform/display.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/vga_ports.h"
 
 namespace {
 
@@ -53,20 +54,21 @@ void BM_ScanOutGraphicsFrame(benchmark::State& state) {
   pc::MachineScope scope(machine);
   pc::bios_program_mode(machine, 0x13);
   // Unchained (Mode X): chain-4 off, byte addressing, all four planes.
-  pc::outpw(0x3C4, 0x0604);
-  pc::outpw(0x3D4, 0x0014);
-  pc::outpw(0x3D4, 0xE317);
-  pc::outpw(0x3C4, 0x0F02);
+  pc::outpw(pc::kSequencerIndex, 0x0604);
+  pc::outpw(pc::kCrtcIndex, 0x0014);
+  pc::outpw(pc::kCrtcIndex, 0xE317);
+  pc::outpw(pc::kSequencerIndex, 0x0F02);
   std::uint32_t seed = 2;
   for (unsigned offset = 0; offset < 0x10000; ++offset) {
     for (int plane = 0; plane < 4; ++plane) {
-      pc::outpw(0x3C4, static_cast<std::uint16_t>((1u << plane) << 8 | 0x02));
+      pc::outpw(pc::kSequencerIndex, static_cast<std::uint16_t>((1u << plane) << 8 | 0x02));
       pc::pokeb(pc::kPlanarSegment, static_cast<std::uint16_t>(offset),
                 static_cast<std::uint8_t>(next_random(seed)));
     }
   }
-  pc::outp(0x3C8, 0);
-  for (int i = 0; i < 768; ++i) pc::outp(0x3C9, static_cast<std::uint8_t>(next_random(seed)));
+  pc::outp(pc::kDacWriteIndex, 0);
+  for (int i = 0; i < 768; ++i)
+    pc::outp(pc::kDacData, static_cast<std::uint8_t>(next_random(seed)));
   machine.vga.latch_start_address();
 
   time_scan_out(state, machine);

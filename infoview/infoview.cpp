@@ -10,6 +10,7 @@
 #include "infoview/palette.h"
 #include "platform/console.h"
 #include "platform/pc.h"
+#include "platform/vga_ports.h"
 
 namespace infoview {
 
@@ -27,15 +28,10 @@ GlowString& GlowString::operator=(std::string_view text) {
   return *this;
 }
 
-namespace {
-constexpr std::uint16_t kInputStatus1 = 0x3DA;
-constexpr std::uint8_t kVerticalRetrace = 0x08;
-}  // namespace
-
 void WaitRetrace() {
-  while (pc::inp(kInputStatus1) & kVerticalRetrace) {
+  while (pc::inp(pc::kInputStatus1) & pc::kVerticalRetrace) {
   }
-  while (!(pc::inp(kInputStatus1) & kVerticalRetrace)) {
+  while (!(pc::inp(pc::kInputStatus1) & pc::kVerticalRetrace)) {
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/console.h"
 #include "platform/pc.h"
+#include "platform/vga_ports.h"
 
 namespace infoview {
 
@@ -10,22 +11,18 @@ std::array<std::uint8_t, 768> SavedPalette{};
 
 namespace {
 
-constexpr std::uint16_t kDacReadIndex = 0x3C7;
-constexpr std::uint16_t kDacWriteIndex = 0x3C8;
-constexpr std::uint16_t kDacData = 0x3C9;
-
 void ReadDacEntry(std::uint8_t index, std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue) {
-  pc::outp(kDacReadIndex, index);
-  red = pc::inp(kDacData);
-  green = pc::inp(kDacData);
-  blue = pc::inp(kDacData);
+  pc::outp(pc::kDacReadIndex, index);
+  red = pc::inp(pc::kDacData);
+  green = pc::inp(pc::kDacData);
+  blue = pc::inp(pc::kDacData);
 }
 
 void WriteDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  pc::outp(kDacWriteIndex, index);
-  pc::outp(kDacData, red);
-  pc::outp(kDacData, green);
-  pc::outp(kDacData, blue);
+  pc::outp(pc::kDacWriteIndex, index);
+  pc::outp(pc::kDacData, red);
+  pc::outp(pc::kDacData, green);
+  pc::outp(pc::kDacData, blue);
 }
 
 // component x level as a 16-bit product, divided by 63 as a signed 16-bit

@@ -2,6 +2,7 @@
 #include "wave/bitmap.h"
 
 #include "platform/pc.h"
+#include "platform/vga_ports.h"
 #include "wave/modex.h"
 
 std::uint8_t Plane = 0;
@@ -14,9 +15,10 @@ void add_bitmap(std::uint16_t X, std::uint16_t Y, std::uint16_t ScrnOffs, std::u
   Target = static_cast<std::uint16_t>(ScrnOffs + Y * ModeXLogWidth + X / 4);
   Plane = 0;
   Source = Bitmap;
-  while (Plane != 4) {                                                       // PlaneLoop
-    pc::outpw(0x3C4, static_cast<std::uint16_t>((1 << Plane) << 8 | 0x02));  // Map Mask
-    pc::outpw(0x3CE, static_cast<std::uint16_t>(Plane << 8 | 0x04));         // Read Map Select
+  while (Plane != 4) {  // PlaneLoop
+    // Map Mask (02h): the plane's bit; Read Map Select (04h): the plane.
+    pc::outpw(pc::kSequencerIndex, static_cast<std::uint16_t>((1 << Plane) << 8 | 0x02));
+    pc::outpw(pc::kGraphicsIndex, static_cast<std::uint16_t>(Plane << 8 | 0x04));
     const std::uint8_t* source = Source;
     std::uint16_t dest = Target;
     for (std::uint16_t row = Height; row != 0; --row) {  // RowLoop

@@ -2,6 +2,7 @@
 #include "wave/drawstrx.h"
 
 #include "platform/pc.h"
+#include "platform/vga_ports.h"
 #include "wave/modex.h"
 
 // The path is given in rows and stored as offsets in a page of 80-byte rows.
@@ -35,8 +36,6 @@ std::uint16_t PlaneNum = 0;
 
 namespace {
 
-constexpr std::uint16_t kSequencer = 0x3C4;
-
 // Glyph record of character code k: code, width, height, pixels by columns.
 const std::uint8_t* glyph(const std::uint8_t* font, std::uint8_t k) {
   return font + (font[3 + 2 * k] | font[4 + 2 * k] << 8);
@@ -68,7 +67,7 @@ std::uint16_t Draw_String(const std::uint8_t* font, const std::uint8_t* text, st
 
   for (;;) {
     // NextColumn
-    pc::outpw(kSequencer, PlaneNum);
+    pc::outpw(pc::kSequencerIndex, PlaneNum);
     std::uint16_t dest = static_cast<std::uint16_t>(column + HeartPath[ColumnNum]);
     for (std::uint16_t row = height; row != 0; --row) {  // ColumnLoop
       const std::uint8_t p = *pixel++;

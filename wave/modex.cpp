@@ -2,6 +2,7 @@
 #include "wave/modex.h"
 
 #include "platform/pc.h"
+#include "platform/vga_ports.h"
 
 // A 16-bit word of a list, low byte first.
 #define W16(v) ((v)&0xFF), ((v) >> 8)
@@ -92,11 +93,6 @@ std::uint16_t Mode = 0;
 
 namespace {
 
-constexpr std::uint16_t kSequencer = 0x3C4;
-constexpr std::uint16_t kMiscOutput = 0x3C2;
-constexpr std::uint16_t kCrtcIndex = 0x3D4;
-constexpr std::uint16_t kCrtcData = 0x3D5;
-
 std::uint16_t list_word(const std::uint8_t* list, int at) {
   return static_cast<std::uint16_t>(list[at] | list[at + 1] << 8);
 }
@@ -109,27 +105,27 @@ std::uint16_t Set_X_Mode(std::int16_t mode, std::uint16_t width) {
   Scrw = width;
 
   pc::int10_set_mode(0x13);
-  pc::outpw(kSequencer, 0x0604);  // Memory Mode: chain-4 and odd/even off
-  pc::outpw(kSequencer, 0x0100);  // synchronous reset
+  pc::outpw(pc::kSequencerIndex, 0x0604);  // Memory Mode: chain-4 and odd/even off
+  pc::outpw(pc::kSequencerIndex, 0x0100);  // synchronous reset
 
   const std::uint8_t* list = ModeTable[Mode];
-  if (list[0] != 0) pc::outp(kMiscOutput, list[0]);
-  pc::outpw(kSequencer, 0x0300);  // sequencer running again
+  if (list[0] != 0) pc::outp(pc::kMiscOutput, list[0]);
+  pc::outpw(pc::kSequencerIndex, 0x0300);  // sequencer running again
 
   // Lift the write protection of CRTC 00h-07h.
-  pc::outp(kCrtcIndex, 0x11);
-  pc::outp(kCrtcData, pc::inp(kCrtcData) & 0x7F);
+  pc::outp(pc::kCrtcIndex, 0x11);
+  pc::outp(pc::kCrtcData, pc::inp(pc::kCrtcData) & 0x7F);
 
   const int count = list[1];
-  for (int i = 0; i < count; ++i) pc::outpw(kCrtcIndex, list_word(list, 2 + 2 * i));
+  for (int i = 0; i < count; ++i) pc::outpw(pc::kCrtcIndex, list_word(list, 2 + 2 * i));
   ModeXWidth = list_word(list, 2 + 2 * count);
   ModeXHeight = list_word(list, 4 + 2 * count);
 
   // All four planes at once: 32768 word stores clear the whole 256 KB.
-  pc::outpw(kSequencer, 0x0F02);
+  pc::outpw(pc::kSequencerIndex, 0x0F02);
   pc::rep_stosw(VGASeg, 0, 0, 32768);
 
   ModeXLogWidth = Scrw / 4;
-  pc::outpw(kCrtcIndex, static_cast<std::uint16_t>((Scrw / 8 & 0xFF) << 8 | 0x13));
+  pc::outpw(pc::kCrtcIndex, static_cast<std::uint16_t>((Scrw / 8 & 0xFF) << 8 | 0x13));
   return 0;
 }

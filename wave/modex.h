@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/vga.h"
+
 // Parameter list: misc byte (0: not written), count N, N CRTC words (index in
 // the low byte, value in the high byte), width word, height word.
 extern const std::uint8_t X320Y200[], X320Y240[], X360Y200[], X360Y240[], X376Y282[], X320Y400[],
@@ -13,7 +15,7 @@ extern const std::uint8_t X320Y200[], X320Y240[], X360Y200[], X360Y240[], X376Y2
 extern const std::uint8_t* const ModeTable[19];
 
 // Segment of the planar graphics window.
-inline constexpr std::uint16_t VGASeg = 0xA000;
+inline constexpr std::uint16_t VGASeg = pc::kPlanarSegment;
 extern std::uint16_t ModeXWidth;     // width word of the list last set up
 extern std::uint16_t ModeXHeight;    // height word of the list last set up
 extern std::uint16_t Scrw;           // logical line width in pixels

@@ -2,6 +2,8 @@
 #include "wave/wave.h"
 
 #include "platform/pc.h"
+#include "platform/vga.h"
+#include "platform/vga_ports.h"
 #include "wave/bitmap.h"
 #include "wave/drawstrx.h"
 #include "wave/modex.h"
@@ -19,12 +21,6 @@ std::uint16_t Heart2_y = 835;
 const std::int16_t* const Cosine = Sine + 256;
 
 namespace {
-
-constexpr std::uint16_t kSequencer = 0x3C4;
-constexpr std::uint16_t kCrtcIndex = 0x3D4;
-constexpr std::uint16_t kInputStatus1 = 0x3DA;
-constexpr std::uint8_t kVerticalRetrace = 0x08;
-constexpr std::uint16_t kTextSeg = 0xB800;
 
 // The high half of the 32-bit product: rounds towards minus infinity.
 std::uint16_t high_word(std::int32_t product) { return static_cast<std::uint16_t>(product >> 16); }
@@ -46,13 +42,13 @@ void DrawHearts() {
 }
 
 bool RefreshScreen() {
-  while (pc::inp(kInputStatus1) & kVerticalRetrace) {
+  while (pc::inp(pc::kInputStatus1) & pc::kVerticalRetrace) {
   }
-  pc::outpw(kCrtcIndex, static_cast<std::uint16_t>((VisualPage & 0xFF00) | 0x0C));
-  pc::outpw(kCrtcIndex, static_cast<std::uint16_t>(VisualPage << 8 | 0x0D));
-  while (!(pc::inp(kInputStatus1) & kVerticalRetrace)) {
+  pc::outpw(pc::kCrtcIndex, static_cast<std::uint16_t>((VisualPage & 0xFF00) | 0x0C));
+  pc::outpw(pc::kCrtcIndex, static_cast<std::uint16_t>(VisualPage << 8 | 0x0D));
+  while (!(pc::inp(pc::kInputStatus1) & pc::kVerticalRetrace)) {
   }
-  pc::outpw(kSequencer, 0x0F02);
+  pc::outpw(pc::kSequencerIndex, 0x0F02);
   pc::rep_stosw(VGASeg, HiddenPage, 0, 8000);
   const std::uint16_t r = Draw_String(FONTDATA, ScrollText, ScrollCol, HiddenPage);
   ScrollCol = static_cast<std::uint16_t>(ScrollCol + 3);
@@ -79,7 +75,7 @@ void Start() {
   MainLoop();
   fade_out();  // AllDone
   pc::int10_set_mode(0x03);
-  pc::rep_movsb(kTextSeg, 0, zel, sizeof zel);
+  pc::rep_movsb(pc::kTextSegment, 0, zel, sizeof zel);
   pc::int10_set_cursor_position(0, 21, 0);
   pc::int21_print_string(EndText);
   pc::int21_exit(0);
