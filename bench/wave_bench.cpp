@@ -2,31 +2,20 @@
 // and a whole run on a host that scans out every refresh, as a window would.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-
 #include "platform/display.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "tests/wave/wave_state.h"
 #include "wave/modex.h"
-#include "wave/palette.h"
 #include "wave/wave.h"
 
 namespace {
-
-void reset_program_state() {
-  std::memset(CurrentPal, 0, sizeof CurrentPal);
-  ScrollCol = 0;
-  Heart1_x = 135;
-  Heart1_y = 50;
-  Heart2_x = 618;
-  Heart2_y = 835;
-}
 
 void BM_RefreshScreen(benchmark::State& state) {
   pc::Machine m;
   pc::MachineScope scope(m);
   m.power_on("wave");
-  reset_program_state();
+  reset_wave_to_load();
   Set_X_Mode(0, 320);
   VisualPage = 0;
   HiddenPage = 16000;
@@ -64,7 +53,7 @@ void BM_WholeRunScannedOut(benchmark::State& state) {
     ScanningHost host;
     m.host = &host;
     m.power_on("wave");
-    reset_program_state();
+    reset_wave_to_load();
     try {
       Start();
     } catch (const pc::ProgramEnd&) {

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "tests/wave/text_columns.h"
 #include "tests/wave/wave_fixture.h"
+#include "tests/wave/wave_state.h"
 #include "wave/drawstrx.h"
 #include "wave/wavedata.h"
 
@@ -49,8 +50,8 @@ TEST_F(Frame, DrawsTheTextFirstAndAddsTheSpritesOverIt) {
   ScrollCol = 4000;  // text and both hearts share pixels here
   RefreshScreen();
   // The same frame by hand into the spare memory above the two pages.
+  reset_wave_to_load();
   ScrollCol = 4000;
-  Heart1_x = 135, Heart1_y = 50, Heart2_x = 618, Heart2_y = 835;
   HiddenPage = 32000;
   fill_page(32000, 0);
   Draw_String(FONTDATA, ScrollText, 4000, 32000);

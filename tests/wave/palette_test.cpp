@@ -62,7 +62,6 @@ TEST_F(Fade, FadeOutTakes64FramesFromTheDacItselfAndNeverGoesBelow0) {
   EXPECT_EQ(frames(), 64);
   EXPECT_EQ(dac(), (std::array<std::uint8_t, 768>{}));
   EXPECT_EQ(CurrentPal[0], 33);
-  CurrentPal[0] = 0;
 
   fade_out();  // already black: still 64 frames, zeros written back
   EXPECT_EQ(frames(), 128);

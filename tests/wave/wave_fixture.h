@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/machine.h"
+#include "tests/wave/wave_state.h"
 #include "wave/modex.h"
 #include "wave/wave.h"
 
@@ -14,14 +15,11 @@ class WaveMachine : public ::testing::Test {
  protected:
   WaveMachine() : scope_(m) {
     m.power_on("wave");
+    reset_wave_to_load();
+    // Start's set-up: the mode, then the page pair.
     Set_X_Mode(0, 320);
     VisualPage = 0;
     HiddenPage = 16000;
-    ScrollCol = 0;
-    Heart1_x = 135;
-    Heart1_y = 50;
-    Heart2_x = 618;
-    Heart2_y = 835;
   }
 
   // Pixel (x, y) of the page at byte offset `page`.
