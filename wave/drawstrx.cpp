@@ -1,6 +1,8 @@
 // DRAWSTRX: the proportional-font wave scroller.
 #include "wave/drawstrx.h"
 
+#include <bit>
+
 #include "platform/pc.h"
 #include "platform/vga_ports.h"
 #include "wave/modex.h"
@@ -76,10 +78,8 @@ std::uint16_t Draw_String(const std::uint8_t* font, const std::uint8_t* text, st
     }
     // Rotate the mask; the bit leaving the top (88h -> 11h) moves the address on.
     const std::uint8_t mask = static_cast<std::uint8_t>(PlaneNum >> 8);
-    const bool carry = (mask & 0x80) != 0;
-    PlaneNum = static_cast<std::uint16_t>(
-        static_cast<std::uint8_t>(mask << 1 | (carry ? 1 : 0)) << 8 | (PlaneNum & 0xFF));
-    if (carry) ++column;
+    PlaneNum = static_cast<std::uint16_t>(std::rotl(mask, 1) << 8 | (PlaneNum & 0xFF));
+    if (mask & 0x80) ++column;
     if (++ColumnNum == 320) return 0;
     if (--remaining != 0) continue;
 
