@@ -59,6 +59,9 @@ bool RefreshScreen() {
   return r != 0;
 }
 
+namespace {
+
+// Frames until the end of the text or a waiting key.
 void MainLoop() {
   for (;;) {
     if (RefreshScreen()) return;
@@ -66,6 +69,8 @@ void MainLoop() {
     if (pc::int21_direct_input(ch)) return;  // the character is dropped
   }
 }
+
+}  // namespace
 
 void Start() {
   Set_X_Mode(0, 320);

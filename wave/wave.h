@@ -21,7 +21,5 @@ extern const std::int16_t* const Cosine;
 bool RefreshScreen();
 // Both sprites into HiddenPage; advances the path indices.
 void DrawHearts();
-// Frames until the end of the text or a waiting key.
-void MainLoop();
 // The program; ends the process with exit code 0.
 [[noreturn]] void Start();
