@@ -66,7 +66,7 @@ TEST(ScrollTextData, Has557DrawableCharactersWithTheSpacingRules) {
   EXPECT_EQ(text.find_first_not_of(' '), 11u);
   EXPECT_EQ(text.size() - 1 - text.find_last_not_of(' '), 3u);
   EXPECT_EQ(std::count(text.begin(), text.end(), ' '), 140);
-  const auto T = text_columns(FONTDATA, ScrollText).size();
+  const auto T = text_width(FONTDATA, ScrollText);
   EXPECT_GT(T, 12000u);
   EXPECT_LT(T, 12500u);
 }

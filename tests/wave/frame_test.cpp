@@ -16,7 +16,7 @@ namespace {
 class Frame : public WaveMachine {
  protected:
   std::uint16_t crtc_start() const { return m.vga.crtc.start_address(); }
-  const int T = static_cast<int>(text_columns(FONTDATA, ScrollText).size());
+  const int T = static_cast<int>(text_width(FONTDATA, ScrollText));
 };
 
 TEST_F(Frame, TheFirstFrameShowsPage0AndDrawsPage16000ThenTheyTrade) {

@@ -91,7 +91,7 @@ void expect_exit_screen(const RunResult& run) {
   EXPECT_GE(event_us(run.trace, R"("ev":"exit","code":0)"), 0);
 }
 
-const std::uint64_t kTextWidth = text_columns(FONTDATA, ScrollText).size();
+const std::uint64_t kTextWidth = text_width(FONTDATA, ScrollText);
 
 TEST(WaveRun, WithoutAKeyItEndsByItselfAfterTheTextAndTheFadeOut) {
   const RunResult run = run_wave("whole", "");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,4 +28,11 @@ inline std::vector<TextColumn> text_columns(const std::uint8_t* font, const std:
     }
   }
   return columns;
+}
+
+// The text's width in pixel columns: the widths of its glyphs added up.
+inline std::size_t text_width(const std::uint8_t* font, const std::uint8_t* text) {
+  std::size_t width = 0;
+  for (const std::uint8_t* c = text; *c != 0; ++c) width += glyph_record(font, *c)[1];
+  return width;
 }
