@@ -15,6 +15,8 @@ namespace {
 // square. Their Unicode form is the ROM font's, as for every other code.
 constexpr std::uint8_t kBlockCodes[] = {0xB0, 0xB1, 0xB2, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF, 0xFE};
 
+}  // namespace
+
 // Decodes one UTF-8 sequence at text[i]; false on a malformed one.
 bool next_utf8(std::string_view text, std::size_t& i, char32_t& out) {
   const auto b0 = static_cast<unsigned char>(text[i]);
@@ -42,6 +44,8 @@ bool next_utf8(std::string_view text, std::size_t& i, char32_t& out) {
   }
   return true;
 }
+
+namespace {
 
 bool parse_int(std::string_view word, int low, int high, int& out) {
   const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);

@@ -37,6 +37,9 @@ inline constexpr int kRowCells = 80;
 // Code page 437 code of a glyph the pictures may use: printable ASCII, the
 // shades B0h-B2h, the blocks DBh-DFh and the small square FEh. -1 if none.
 int glyph_code(char32_t c);
+// Decodes the UTF-8 sequence at text[i] into `out` and moves i past it; false
+// on a malformed one.
+bool next_utf8(std::string_view text, std::size_t& i, char32_t& out);
 
 bool parse_art(std::string_view text, ArtSource& out, std::string& error);
 bool read_art_file(const std::string& path, ArtSource& out, std::string& error);

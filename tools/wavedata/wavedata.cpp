@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/crunch/art_source.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -214,28 +216,6 @@ Bytes build_heart(const std::string& file) {
 }
 
 // --- zel --------------------------------------------------------------------
-// Decodes one UTF-8 character of a text row into its code page 437 code.
-bool decode_cp437(const std::string& s, std::size_t& i, std::uint8_t& code) {
-  const unsigned char c = static_cast<unsigned char>(s[i]);
-  if (c >= 0x20 && c < 0x7F) {
-    code = c;
-    ++i;
-    return true;
-  }
-  static const std::pair<const char*, std::uint8_t> kBlocks[] = {
-      {"\u2591", 0xB0}, {"\u2592", 0xB1}, {"\u2593", 0xB2}, {"\u2588", 0xDB}, {"\u2584", 0xDC},
-      {"\u258C", 0xDD}, {"\u2590", 0xDE}, {"\u2580", 0xDF}, {"\u25A0", 0xFE}};
-  for (const auto& [utf8, cp] : kBlocks) {
-    const std::string u(utf8);
-    if (s.compare(i, u.size(), u) == 0) {
-      code = cp;
-      i += u.size();
-      return true;
-    }
-  }
-  return false;
-}
-
 // The inside of a "|...|" row.
 std::string row_body(const std::string& file, int n, const std::string& line) {
   if (line.size() < 2 || line.front() != '|' || line.back() != '|')
@@ -266,9 +246,10 @@ Bytes build_zel(const std::string& file) {
       const std::string body = row_body(file, n, line);
       std::vector<std::uint8_t> row;
       for (std::size_t i = 0; i < body.size();) {
-        std::uint8_t code = 0;
-        if (!decode_cp437(body, i, code)) fail(file, n + 1, "character not in the block set");
-        row.push_back(code);
+        char32_t c = 0;
+        const int code = crunch::next_utf8(body, i, c) ? crunch::glyph_code(c) : -1;
+        if (code < 0) fail(file, n + 1, "character not in the block set");
+        row.push_back(static_cast<std::uint8_t>(code));
       }
       text.push_back(row);
       text_lines.push_back(n + 1);
