@@ -49,6 +49,13 @@ std::vector<std::string> read_lines(const std::string& file) {
 
 bool is_comment_or_blank(const std::string& line) { return line.empty() || line[0] == '#'; }
 
+// The inside of a "|...|" row.
+std::string row_body(const std::string& file, int n, const std::string& line) {
+  if (line.size() < 2 || line.front() != '|' || line.back() != '|')
+    fail(file, n + 1, "a row must stand between two '|' marks");
+  return line.substr(1, line.size() - 2);
+}
+
 // --- FONTDATA ---------------------------------------------------------------
 // Signature (3 bytes), 256 record offsets, then one record per code in code
 // order: code, width, height, pixels column by column.
@@ -155,6 +162,8 @@ Bytes build_text(const std::string& file) {
 }
 
 // --- TINYHEARTDATA ----------------------------------------------------------
+// The glow by rule, then the lettering grid set into it as value 1. Grid rows
+// stand between '|' marks, so that one starting with '#' is no comment.
 Bytes build_heart(const std::string& file) {
   const auto lines = read_lines(file);
   int size = 0, letter_row = -1, letter_col = -1;
@@ -164,12 +173,13 @@ Bytes build_heart(const std::string& file) {
   for (int n = 0; n < static_cast<int>(lines.size()); ++n) {
     const std::string& line = lines[n];
     if (is_comment_or_blank(line)) continue;
-    if (line[0] == '.' || line[0] == '#') {
+    if (line[0] == '|') {
+      const std::string row = row_body(file, n, line);
       if (grid.empty()) grid_line = n + 1;
-      for (char c : line)
+      for (char c : row)
         if (c != '.' && c != '#') fail(file, n + 1, std::string("bad lettering mark '") + c + "'");
-      if (!grid.empty() && line.size() != grid[0].size()) fail(file, n + 1, "ragged lettering row");
-      grid.push_back(line);
+      if (!grid.empty() && row.size() != grid[0].size()) fail(file, n + 1, "ragged lettering row");
+      grid.push_back(row);
       continue;
     }
     std::istringstream words(line);
@@ -216,13 +226,6 @@ Bytes build_heart(const std::string& file) {
 }
 
 // --- zel --------------------------------------------------------------------
-// The inside of a "|...|" row.
-std::string row_body(const std::string& file, int n, const std::string& line) {
-  if (line.size() < 2 || line.front() != '|' || line.back() != '|')
-    fail(file, n + 1, "a row must stand between two '|' marks");
-  return line.substr(1, line.size() - 2);
-}
-
 Bytes build_zel(const std::string& file) {
   const auto lines = read_lines(file);
   std::map<char, std::uint8_t> legend;
