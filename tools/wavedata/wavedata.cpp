@@ -49,6 +49,18 @@ std::vector<std::string> read_lines(const std::string& file) {
 
 bool is_comment_or_blank(const std::string& line) { return line.empty() || line[0] == '#'; }
 
+// A code written in hexadecimal, 0 to `max`, or a fault naming the line.
+int parse_hex(const std::string& file, int line, const std::string& word, int max) {
+  std::size_t used = 0;
+  int value = -1;
+  try {
+    value = std::stoi(word, &used, 16);
+  } catch (const std::exception&) {
+  }
+  if (used != word.size() || value < 0 || value > max) fail(file, line, "bad code '" + word + "'");
+  return value;
+}
+
 // The inside of a "|...|" row.
 std::string row_body(const std::string& file, int n, const std::string& line) {
   if (line.size() < 2 || line.front() != '|' || line.back() != '|')
@@ -83,13 +95,7 @@ Bytes build_font(const std::string& file) {
     } else if (word == "glyph") {
       std::string hex;
       words >> hex;
-      std::size_t used = 0;
-      int code = -1;
-      try {
-        code = std::stoi(hex, &used, 16);
-      } catch (const std::exception&) {
-      }
-      if (used != hex.size() || code < 0 || code > 255) fail(file, n + 1, "bad code '" + hex + "'");
+      const int code = parse_hex(file, n + 1, hex, 0xFF);
       if (glyphs.count(code)) fail(file, n + 1, "second glyph for code " + hex);
       current = &glyphs[code];
       current->line = n + 1;
@@ -244,7 +250,7 @@ Bytes build_zel(const std::string& file) {
       std::string letter, hex;
       words >> letter >> hex;
       if (letter.size() != 1 || hex.size() != 2) fail(file, n + 1, "legend: LETTER HEX NAME");
-      legend[letter[0]] = static_cast<std::uint8_t>(std::stoi(hex, nullptr, 16));
+      legend[letter[0]] = static_cast<std::uint8_t>(parse_hex(file, n + 1, hex, 0xFF));
     } else if (section == kText) {
       const std::string body = row_body(file, n, line);
       std::vector<std::uint8_t> row;
