@@ -82,7 +82,7 @@ Bytes build_font(const std::string& file) {
   Glyph* current = nullptr;
   for (int n = 0; n < static_cast<int>(lines.size()); ++n) {
     const std::string& line = lines[n];
-    if (line.empty() || line[0] == '#') {
+    if (is_comment_or_blank(line)) {
       current = nullptr;
       continue;
     }
@@ -158,7 +158,8 @@ Bytes build_text(const std::string& file) {
       const char c = line[i];
       const bool allowed = c == ' ' || c == '(' || c == ')' || c == '-' || c == '1' || c == '6' ||
                            c == '9' || (c >= 'a' && c <= 'z');
-      if (!allowed) fail(file, n + 1, std::string("character '") + c + "' has no glyph to show it");
+      if (!allowed)
+        fail(file, n + 1, std::string("character '") + c + "' is not one the text may use");
       out.push_back(static_cast<std::uint8_t>(c));
     }
   }
@@ -298,7 +299,7 @@ Bytes build_endtext(const std::string& file) {
   bool first = true;
   for (int n = 0; n < static_cast<int>(lines.size()); ++n) {
     const std::string& line = lines[n];
-    if (line.empty() || line[0] == '#') continue;
+    if (is_comment_or_blank(line)) continue;
     if (line.find('$') != std::string::npos) fail(file, n + 1, "'$' would end the text early");
     if (!first) {
       out.push_back(0x0D);
@@ -331,11 +332,31 @@ Bytes build_palette(const std::string& file) {
   return out;
 }
 
+// --- Sine -------------------------------------------------------------------
+// 256 sin(2 pi i / 1024), rounded, over 1024 + 256 entries.
+std::vector<std::int16_t> build_sine() {
+  std::vector<std::int16_t> out(1280);
+  for (int i = 0; i < 1280; ++i)
+    out[i] = static_cast<std::int16_t>(
+        std::lround(256.0 * std::sin(2.0 * 3.14159265358979323846 * i / 1024.0)));
+  return out;
+}
+
 // --- output -----------------------------------------------------------------
-void write_bytes(std::ostream& out, const char* name, const Bytes& bytes) {
-  out << "const std::uint8_t " << name << "[" << bytes.size() << "] = {";
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    out << (i % 16 == 0 ? "\n   " : "") << " " << static_cast<int>(bytes[i]) << ",";
+// The element types of the arrays, as the generated file names them.
+template <typename T>
+constexpr const char* kTypeName = nullptr;
+template <>
+constexpr const char* kTypeName<std::uint8_t> = "std::uint8_t";
+template <>
+constexpr const char* kTypeName<std::int16_t> = "std::int16_t";
+
+// One array definition, 16 values a line.
+template <typename T>
+void write_bytes(std::ostream& out, const char* name, const std::vector<T>& values) {
+  out << "const " << kTypeName<T> << " " << name << "[" << values.size() << "] = {";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    out << (i % 16 == 0 ? "\n   " : "") << " " << static_cast<int>(values[i]) << ",";
   }
   out << "\n};\n";
 }
@@ -369,13 +390,8 @@ int main(int argc, char** argv) {
     write_bytes(out, "EndText", end_text);
     out << "\n";
     write_bytes(out, "PALETTEDATA", palette);
-    // The sine table: 256 sin(2 pi i / 1024), rounded, over 1024 + 256 entries.
-    out << "\nconst std::int16_t Sine[1280] = {";
-    for (int i = 0; i < 1280; ++i) {
-      const long v = std::lround(256.0 * std::sin(2.0 * 3.14159265358979323846 * i / 1024.0));
-      out << (i % 16 == 0 ? "\n   " : "") << " " << v << ",";
-    }
-    out << "\n};\n";
+    out << "\n";
+    write_bytes(out, "Sine", build_sine());
 
     std::ofstream file(argv[1], std::ios::binary);
     file << out.str();
