@@ -1,21 +1,12 @@
 #include "tests/infoview/run_infoview.h"
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <algorithm>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
-
-#if !defined(INFOVIEW_BINARY) || !defined(INFOVIEW_SCRATCH_DIR)
-#error "INFOVIEW_BINARY must name the infoview program, INFOVIEW_SCRATCH_DIR a folder for its files"
+#ifndef INFOVIEW_BINARY
+#error "INFOVIEW_BINARY must name the infoview program"
 #endif
 
 namespace infoview::test {
-
-namespace fs = std::filesystem;
 
 std::string Screen::text(int column, int row, int length) const {
   std::string out;
@@ -23,80 +14,23 @@ std::string Screen::text(int column, int row, int length) const {
   return out;
 }
 
-std::vector<const TraceEvent*> RunResult::events(const std::string& ev) const {
-  std::vector<const TraceEvent*> out;
-  for (const TraceEvent& e : trace)
-    if (e.ev == ev) out.push_back(&e);
-  return out;
-}
-
-std::string ScratchDir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  const fs::path dir = fs::path(INFOVIEW_SCRATCH_DIR) / name;
-  fs::create_directories(dir);
-  return dir.string();
-}
-
-namespace {
-
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (const char c : s) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out += c;
-  }
-  return out + "'";
-}
-
-std::vector<TraceEvent> ReadTrace(const fs::path& file) {
-  std::vector<TraceEvent> out;
-  std::ifstream in(file);
-  const std::regex field(R"re("([a-z]+)": (-?[0-9.]+|"[^"]*"))re");
-  for (std::string line; std::getline(in, line);) {
-    TraceEvent e;
-    for (std::sregex_iterator it(line.begin(), line.end(), field), end; it != end; ++it) {
-      const std::string name = (*it)[1], value = (*it)[2];
-      if (name == "t")
-        e.t_ms = std::stod(value);
-      else if (name == "ev")
-        e.ev = value.substr(1, value.size() - 2);
-      else
-        e.fields[name] = std::stoll(value);
-    }
-    out.push_back(e);
-  }
-  return out;
-}
-
-}  // namespace
+std::string ScratchDir() { return program_test::scratch_dir(INFOVIEW_BINARY); }
 
 RunResult RunInfoview(const std::string& keys, const std::vector<std::string>& shots,
                       const std::vector<std::string>& extra_options) {
-  const fs::path dir = ScratchDir();
-  const fs::path trace = dir / "trace.jsonl";
-  std::string command = Quote(INFOVIEW_BINARY) + " --host=headless --keys=" + Quote(keys) +
-                        " --trace=" + Quote(trace.string());
+  std::vector<std::string> options = {"--keys=" + keys};
+  options.insert(options.end(), extra_options.begin(), extra_options.end());
+  std::vector<program_test::Shot> files;
   for (std::size_t i = 0; i < shots.size(); ++i)
-    command += " --shot=" +
-               Quote(shots[i] + ":" + (dir / ("shot" + std::to_string(i) + ".cells")).string());
-  for (const std::string& option : extra_options) command += " " + Quote(option);
-  command += " 2>" + Quote((dir / "stderr.txt").string());
+    files.push_back({shots[i], "shot" + std::to_string(i) + ".cells"});
 
-  RunResult run;
-  const int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.trace = ReadTrace(trace);
+  RunResult run{program_test::run_headless(INFOVIEW_BINARY, options, files), {}};
   for (std::size_t i = 0; i < shots.size(); ++i) {
-    std::ifstream in(dir / ("shot" + std::to_string(i) + ".cells"), std::ios::binary);
+    const std::vector<std::uint8_t> bytes = run.file(files[i].file);
     Screen screen;
-    in.read(reinterpret_cast<char*>(screen.bytes.data()), screen.bytes.size());
-    if (in.gcount() == static_cast<std::streamsize>(screen.bytes.size()))
-      run.shots[shots[i]] = screen;
+    if (bytes.size() < screen.bytes.size()) continue;
+    std::copy_n(bytes.begin(), screen.bytes.size(), screen.bytes.begin());
+    run.shots[shots[i]] = screen;
   }
   return run;
 }

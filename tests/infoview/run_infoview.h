@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/program_run.h"
+
 namespace infoview::test {
 
 // The visible text page, 2000 cells of character and attribute.
@@ -25,17 +27,11 @@ struct Screen {
   friend bool operator==(const Screen&, const Screen&) = default;
 };
 
-struct TraceEvent {
-  double t_ms = 0;
-  std::string ev;
-  std::map<std::string, long long> fields;
-};
+using program_test::TraceEvent;
 
-struct RunResult {
-  int status = -1;
-  std::vector<TraceEvent> trace;
+// Exit status, trace and events() as program_test gives them, and the shots.
+struct RunResult : program_test::Run {
   std::map<std::string, Screen> shots;  // by WHEN: "end", "11000", ...
-  std::vector<const TraceEvent*> events(const std::string& ev) const;
 };
 
 // `shots` are WHEN values ("end" or emulated ms); each is taken as .cells.
