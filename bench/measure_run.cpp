@@ -39,7 +39,7 @@ int usage(const char* why) {
   return 2;
 }
 
-// Waits for the child up to `limit`; true when it ended (status and usage set).
+// Waits for the child up to `deadline`; true when it ended (status and usage set).
 bool wait_child(pid_t pid, Clock::time_point deadline, int& status, rusage& usage) {
   const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   for (;;) {
