@@ -65,5 +65,3 @@ void BM_WholeRunScannedOut(benchmark::State& state) {
 BENCHMARK(BM_WholeRunScannedOut)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
