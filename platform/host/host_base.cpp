@@ -110,6 +110,8 @@ void HostBase::on_time(Machine& machine) {
 void HostBase::on_refresh(Machine&) {}
 
 void HostBase::want_key(Machine& machine) {
+  // Keys due now first ("a +0 b": 'b' is due when 'a' arrives): waiting for
+  // them would not move time.
   on_time(machine);
   while (machine.keyboard.empty()) {
     if (script_used_up()) {
@@ -119,10 +121,10 @@ void HostBase::want_key(Machine& machine) {
     const ScriptKey& key = options_.keys[impl_->next_key];
     if (key.delay_ms) {
       // A frame at a time, so that a key the user types on a real-time host
-      // meanwhile is taken at once; the scripted key is typed by on_time().
+      // meanwhile is taken at once; the wait types the scripted key through
+      // on_time() when it is due.
       const Micros due = *impl_->next_key_due(options_.keys);
       machine.wait_until(std::min(due, refresh_start_us(machine.refresh() + 1)));
-      on_time(machine);
       continue;
     }
     type_scripted(machine, key);

@@ -4,7 +4,6 @@
 // this with nothing more; real-time hosts add sleeping, input and output.
 #pragma once
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,8 +41,6 @@ class HostBase : public Host {
   // waits for the user (through machine.wait_until, so time and frames go on);
   // the headless host throws RunStopped{3, ...}.
   virtual void live_key(Machine& machine);
-
-  const LaunchOptions& options() const { return options_; }
 
  private:
   struct Impl;

@@ -31,8 +31,8 @@ bool all_digits(std::string_view s) {
 bool parse_count(std::string_view s, std::uint64_t max, std::uint64_t& out) {
   if (!all_digits(s)) return false;
   std::uint64_t v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || v > max) return false;
+  // All digits: from_chars takes them all, or fails on overflow.
+  if (std::from_chars(s.data(), s.data() + s.size(), v).ec != std::errc() || v > max) return false;
   out = v;
   return true;
 }

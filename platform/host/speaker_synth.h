@@ -9,7 +9,7 @@
 // (PolyBLEP). Switching the tone on or off ramps the level over a fraction of
 // a millisecond so that the edges do not click; a change of pitch keeps the
 // phase. Rendering is incremental: a real-time host asks for the next N
-// samples as it goes, the WAV writer for the whole run at once.
+// samples as it goes; synthesize() renders the whole run for the WAV file.
 #pragma once
 
 #include <cstddef>

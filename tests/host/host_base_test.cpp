@@ -108,6 +108,24 @@ TEST_F(HostBaseTest, ADelayCountsFromAKeyThatArrivedWhenLookedFor) {
   EXPECT_EQ(machine_.now_us(), 140 * kMs);
 }
 
+TEST_F(HostBaseTest, AKeyWithNoDelayAfterAKeyArrivesWithIt) {
+  for (const bool polled : {false, true}) {
+    start("a +0 b");
+    machine_.delay_us(5 * kMs);
+    EXPECT_EQ(machine_.wait_key().ch, 'a');
+    const Micros a_read = machine_.now_us();
+    if (polled) {
+      KeyPress key;
+      ASSERT_TRUE(machine_.poll_key(key));
+      EXPECT_EQ(key.ch, 'b');
+    } else {
+      EXPECT_EQ(machine_.wait_key().ch, 'b');
+    }
+    EXPECT_EQ(machine_.now_us(), a_read) << polled;
+    EXPECT_TRUE(host_->script_used_up());
+  }
+}
+
 TEST_F(HostBaseTest, PollingDoesNotTypeADelayedKeyEarly) {
   start("+30 a");
   KeyPress key;

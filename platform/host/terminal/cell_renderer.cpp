@@ -87,7 +87,6 @@ void CellRenderer::move_to(const CellGrid& frame, int col, int row, std::string&
   if (row_known_ && col_known_ && tr == cur_row_ && tc == cur_col_) return;
 
   std::string best;
-  out.reserve(out.size() + 16);
   // Absolute: CUP, always possible.
   best = "\x1b[";
   if (tr != 0 || tc != 0) append_number(best, tr + 1);

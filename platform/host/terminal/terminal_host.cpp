@@ -178,7 +178,6 @@ class TerminalHost final : public HostBase {
       if (reading && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) read_keys(machine);
       if (writing && (fds[n - 1].revents & POLLOUT)) output_.flush();
     }
-    keys_.clear();
     decoder_.tick(steady_us(), keys_);
     type_keys(machine);
   }
@@ -190,7 +189,6 @@ class TerminalHost final : public HostBase {
       if (got == 0 || (errno != EINTR && errno != EAGAIN)) input_closed_ = true;
       return;
     }
-    keys_.clear();
     decoder_.feed(std::string_view(buf, static_cast<std::size_t>(got)), steady_us(), keys_);
     type_keys(machine);
   }

@@ -15,7 +15,6 @@ void TtyOutput::send(std::string_view bytes) {
     sent_ = 0;
   }
   buffer_.append(bytes);
-  total_ += bytes.size();
   flush();
 }
 

@@ -16,7 +16,6 @@ class TtyOutput {
  public:
   static constexpr std::size_t kBackedUpBytes = 4 * 1024;
 
-  explicit TtyOutput(int fd = -1) : fd_(fd) {}
   void set_fd(int fd) { fd_ = fd; }
 
   void send(std::string_view bytes);  // queues, then writes what it can
@@ -25,13 +24,11 @@ class TtyOutput {
   std::size_t waiting() const { return buffer_.size() - sent_; }
   // Bytes wait here, or more than kBackedUpBytes in the terminal's queue.
   bool backed_up() const;
-  std::size_t total_bytes() const { return total_; }
 
  private:
-  int fd_;
+  int fd_ = -1;
   std::string buffer_;
   std::size_t sent_ = 0;
-  std::size_t total_ = 0;
 };
 
 }  // namespace pc::host

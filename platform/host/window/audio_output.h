@@ -37,7 +37,6 @@ class AudioOutput {
 
   // Opens the default device; false (silently) when there is none.
   bool open();
-  bool is_open() const { return device_ != 0; }
 
   // Queues the sound of emulated time up to `to_us`.
   void fill_until(const std::vector<ToneChange>& history, Micros to_us);

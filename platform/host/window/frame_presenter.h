@@ -59,7 +59,6 @@ class FramePresenter {
   virtual void reset() {}
   // True when a present waits for the monitor's vertical blank.
   virtual bool vsync() const = 0;
-  virtual const char* name() const = 0;
 };
 
 // nullptr (with SDL_GetError set) when the window can show nothing.

@@ -39,16 +39,15 @@ std::vector<SharpScaler::Tap> SharpScaler::taps(int src, int factor, int dst) {
   return out;
 }
 
-void SharpScaler::configure(int src_w, int src_h, int dst_w, int dst_h, int max_texture_w,
-                            int max_texture_h) {
+void SharpScaler::configure(int src_w, int src_h, int dst_w, int dst_h) {
   if (src_w == src_w_ && src_h == src_h_ && dst_w == dst_w_ && dst_h == dst_h_) return;
   src_w_ = src_w, src_h_ = src_h, dst_w_ = dst_w, dst_h_ = dst_h;
   if (src_w <= 0 || src_h <= 0 || dst_w <= 0 || dst_h <= 0) {
     cols_.clear(), rows_.clear();
     return;
   }
-  const Prescale s =
-      prescale_for(src_w, src_h, Rect{0, 0, dst_w, dst_h}, max_texture_w, max_texture_h);
+  // On the CPU no texture size limits the factors.
+  const Prescale s = prescale_for(src_w, src_h, Rect{0, 0, dst_w, dst_h}, 1 << 15, 1 << 15);
   cols_ = taps(src_w, s.x, dst_w);
   rows_ = taps(src_h, s.y, dst_h);
   wide_rows_.assign(static_cast<std::size_t>(src_h) * static_cast<std::size_t>(dst_w), 0);

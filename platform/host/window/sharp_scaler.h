@@ -21,13 +21,9 @@ namespace pc::host {
 class SharpScaler {
  public:
   // Sets the sizes; cheap when they are unchanged.
-  void configure(int src_w, int src_h, int dst_w, int dst_h, int max_texture_w = 1 << 15,
-                 int max_texture_h = 1 << 15);
+  void configure(int src_w, int src_h, int dst_w, int dst_h);
   // `dst_pitch` in pixels.
   void scale(const std::uint32_t* src, std::uint32_t* dst, int dst_pitch);
-
-  int dst_w() const { return dst_w_; }
-  int dst_h() const { return dst_h_; }
 
  private:
   // Output = src[a] * (256 - w) + src[b] * w, w in 0..256.

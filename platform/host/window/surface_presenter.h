@@ -19,7 +19,6 @@ class SurfacePresenter final : public FramePresenter {
 
   void present(const Picture& picture, bool changed) override;
   bool vsync() const override { return false; }
-  const char* name() const override { return "window surface"; }
 
  private:
   SDL_Window* window_;

@@ -6,7 +6,6 @@ TexturePresenter::TexturePresenter(SDL_Renderer* renderer) : renderer_(renderer)
   targets_supported_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-    name_ = info.name;
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     if (info.max_texture_width > 0 && info.max_texture_height > 0) {
       max_texture_w_ = info.max_texture_width;

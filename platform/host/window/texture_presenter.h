@@ -21,7 +21,6 @@ class TexturePresenter final : public FramePresenter {
   void present(const Picture& picture, bool changed) override;
   void reset() override;
   bool vsync() const override { return vsync_; }
-  const char* name() const override { return name_; }
 
  private:
   void upload(const Picture& picture);
@@ -29,7 +28,6 @@ class TexturePresenter final : public FramePresenter {
   void drop_textures();
 
   SDL_Renderer* renderer_;
-  const char* name_ = "?";
   bool vsync_ = false;
   bool targets_supported_ = false;
   int max_texture_w_ = 4096, max_texture_h_ = 4096;

@@ -29,7 +29,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <iostream>
@@ -100,7 +99,6 @@ class WindowHost final : public HostBase {
     double hz = kAssumedMonitorHz;
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
       hz = mode.refresh_rate;
-    vsync_ = presenter_->vsync();
     monitor_period_ = std::chrono::microseconds(static_cast<long>(1e6 / hz));
     if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
@@ -330,7 +328,7 @@ class WindowHost final : public HostBase {
     // come half a monitor period later. Without it, presents keep to the
     // monitor's rate on average.
     const auto now = WallClock::now();
-    if (vsync_) {
+    if (presenter_->vsync()) {
       next_present_ = now + monitor_period_ / 2;
     } else {
       next_present_ += monitor_period_;
@@ -374,7 +372,6 @@ class WindowHost final : public HostBase {
 
   WallClock::time_point wall_base_{};
   Micros emu_base_ = 0;
-  bool vsync_ = false;
   WallClock::duration monitor_period_{};
   WallClock::time_point next_present_{};
 
