@@ -2,12 +2,9 @@
 // window's frames, at the machine's current refresh (so blink phases match).
 #include "platform/host/shot_writer.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "platform/cp437.h"
 #include "platform/display.h"
+#include "platform/host/file_writer.h"
 #include "platform/host/png_writer.h"
 
 namespace pc::host {
@@ -39,21 +36,6 @@ std::vector<std::uint8_t> cells_shot(const Vga& vga) {
     out.push_back(cell.attr);
   }
   return out;
-}
-
-bool write_file(const std::string& path, const void* data, std::size_t size, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(data, 1, size, file) == size;
-  const int saved_errno = errno;
-  if (std::fclose(file) != 0 || !written) {
-    error = "cannot write " + path + ": " + std::strerror(written ? errno : saved_errno);
-    return false;
-  }
-  return true;
 }
 
 bool write_shot(const std::string& path, const Machine& machine, std::string& error) {

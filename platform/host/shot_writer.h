@@ -20,7 +20,4 @@ std::vector<std::uint8_t> cells_shot(const Vga& vga);
 // False (with `error` saying why) when the file cannot be written.
 bool write_shot(const std::string& path, const Machine& machine, std::string& error);
 
-// Writes bytes to a file; false with `error` on failure.
-bool write_file(const std::string& path, const void* data, std::size_t size, std::string& error);
-
 }  // namespace pc::host

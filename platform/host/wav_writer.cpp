@@ -2,9 +2,7 @@
 // all little-endian whatever the host's byte order.
 #include "platform/host/wav_writer.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "platform/host/file_writer.h"
 
 namespace pc::host {
 namespace {
@@ -48,18 +46,7 @@ bool write_wav(const std::string& path, const std::vector<std::int16_t>& samples
   put32(bytes, data_bytes);
   for (std::int16_t s : samples) put16(bytes, static_cast<std::uint16_t>(s));
 
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int saved_errno = errno;
-  if (std::fclose(file) != 0 || !written) {
-    error = "cannot write " + path + ": " + std::strerror(written ? errno : saved_errno);
-    return false;
-  }
-  return true;
+  return write_file(path, bytes.data(), bytes.size(), error);
 }
 
 }  // namespace pc::host
