@@ -51,10 +51,6 @@ bool parse_key_word(std::string_view word, ScriptKey& key) {
   return true;
 }
 
-bool ends_with(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 bool parse_shot(std::string_view text, Shot& shot, std::string& error) {
   const std::size_t colon = text.find(':');
   if (colon == std::string_view::npos) {
@@ -74,7 +70,7 @@ bool parse_shot(std::string_view text, Shot& shot, std::string& error) {
     }
     shot.at_us = ms * 1000;
   }
-  if (!ends_with(file, ".png") && !ends_with(file, ".txt") && !ends_with(file, ".cells")) {
+  if (!shot_form(file)) {
     error = "bad --shot file " + quoted(file) + ": the name must end in .png, .txt or .cells";
     return false;
   }
@@ -93,6 +89,13 @@ bool parse_speed(std::string_view text, double& speed) {
 }
 
 }  // namespace
+
+std::optional<ShotForm> shot_form(std::string_view file) {
+  if (file.ends_with(".png")) return ShotForm::kPng;
+  if (file.ends_with(".txt")) return ShotForm::kText;
+  if (file.ends_with(".cells")) return ShotForm::kCells;
+  return std::nullopt;
+}
 
 bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std::string& error) {
   std::vector<ScriptKey> keys;

@@ -33,6 +33,11 @@ struct Shot {
   std::string file;             // .png, .txt or .cells
 };
 
+// What a shot file holds, by the ending of its name: .png the picture, .txt
+// the text, .cells the text page's bytes; nullopt for any other name.
+enum class ShotForm { kPng, kText, kCells };
+std::optional<ShotForm> shot_form(std::string_view file);
+
 struct LaunchOptions {
   HostKind host = HostKind::kDefault;
   std::vector<ScriptKey> keys;

@@ -5,16 +5,10 @@
 #include "platform/cp437.h"
 #include "platform/display.h"
 #include "platform/host/file_writer.h"
+#include "platform/host/options.h"
 #include "platform/host/png_writer.h"
 
 namespace pc::host {
-namespace {
-
-bool ends_with(const std::string& s, std::string_view tail) {
-  return s.size() >= tail.size() && std::string_view(s).substr(s.size() - tail.size()) == tail;
-}
-
-}  // namespace
 
 std::string text_shot(const Vga& vga) {
   const std::array<TextCell, 2000> page = visible_text_page(vga);
@@ -39,16 +33,17 @@ std::vector<std::uint8_t> cells_shot(const Vga& vga) {
 }
 
 bool write_shot(const std::string& path, const Machine& machine, std::string& error) {
-  if (ends_with(path, ".png")) {
+  const std::optional<ShotForm> form = shot_form(path);
+  if (form == ShotForm::kPng) {
     Picture picture;
     scan_out(machine.vga, machine.refresh(), picture);
     return write_png(path, picture, error);
   }
-  if (ends_with(path, ".txt")) {
+  if (form == ShotForm::kText) {
     const std::string text = text_shot(machine.vga);
     return write_file(path, text.data(), text.size(), error);
   }
-  if (ends_with(path, ".cells")) {
+  if (form == ShotForm::kCells) {
     const std::vector<std::uint8_t> cells = cells_shot(machine.vga);
     return write_file(path, cells.data(), cells.size(), error);
   }
