@@ -5,14 +5,29 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/bios.h"
+#include "platform/display.h"
+#include "platform/vga_dac.h"
+
 namespace pc::host {
 namespace {
 
-// The card's 16 text colours in the default palette, and the ANSI slot that
-// conventionally shows each (VGA orders blue/red the other way round).
-constexpr std::array<std::uint32_t, 16> kCardColours = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+// The card's 16 text colours in the default palette: mode 03h's attribute
+// palette into the DAC the BIOS loads. (Worked out on first use, once the
+// BIOS's tables exist.)
+std::array<std::uint32_t, 16> card_colours() {
+  std::array<std::uint32_t, 16> c{};
+  const std::uint8_t* dac = default_text_palette();
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    const std::uint8_t* e = dac + 3 * kTextAttributePalette[i];
+    c[i] = std::uint32_t{dac_to_8bit(e[0])} << 16 | std::uint32_t{dac_to_8bit(e[1])} << 8 |
+           dac_to_8bit(e[2]);
+  }
+  return c;
+}
+
+// The ANSI slot that conventionally shows each card colour (VGA orders
+// blue/red the other way round).
 constexpr std::array<std::uint8_t, 16> kAnsiSlot = {0, 4,  2,  6,  1, 5,  3,  7,
                                                     8, 12, 10, 14, 9, 13, 11, 15};
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
@@ -49,6 +64,7 @@ TermColour quantise_256(std::uint32_t rgb) {
 }
 
 TermColour quantise_16(std::uint32_t rgb) {
+  static const std::array<std::uint32_t, 16> kCardColours = card_colours();
   int best = 0, best_d = 1 << 30;
   for (int i = 0; i < 16; ++i) {
     const std::uint32_t c = kCardColours[i];
