@@ -2,7 +2,6 @@
 #include "platform/host/terminal/cell_renderer.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "platform/cp437.h"
 
@@ -10,12 +9,6 @@ namespace pc::host {
 namespace {
 
 constexpr int kMinErase = 5;  // a run of blanks this long is erased, not written
-
-void append_number(std::string& out, int n) {
-  char buf[12];
-  const auto end = std::to_chars(buf, buf + sizeof buf, n).ptr;
-  out.append(buf, end);
-}
 
 // CSI n <final>, with n left out when it is the default 1.
 void append_csi(std::string& out, int n, char final) {

@@ -74,15 +74,15 @@ TermColour quantise_16(std::uint32_t rgb) {
   return kIndexed | kAnsiSlot[best];
 }
 
-void append_number(std::string& out, unsigned n) {
-  char buf[12];
-  const auto end = std::to_chars(buf, buf + sizeof buf, n).ptr;
-  out.append(buf, end);
-}
-
 bool contains(std::string_view s, std::string_view part) { return s.find(part) != s.npos; }
 
 }  // namespace
+
+void append_number(std::string& out, long long n) {
+  char buf[24];
+  const auto end = std::to_chars(buf, buf + sizeof buf, n).ptr;
+  out.append(buf, end);
+}
 
 ColourDepth detect_colour_depth(const char* colorterm, const char* term) {
   const std::string_view ct = colorterm ? colorterm : "";

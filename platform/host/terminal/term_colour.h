@@ -27,6 +27,9 @@ ColourDepth colour_depth_for(TerminalColours option, const char* colorterm, cons
 
 TermColour quantise(std::uint32_t rgb, ColourDepth depth);
 
+// Appends n in decimal, as escape sequence parameters are written.
+void append_number(std::string& out, long long n);
+
 // Appends the SGR parameters (no CSI, no 'm') for a foreground or background.
 void append_sgr_colour(std::string& out, TermColour colour, bool background);
 
