@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/host/rgb_bytes.h"
+
 namespace pc::host {
 namespace {
 
@@ -60,13 +62,8 @@ bool write_png(const std::string& path, const Picture& picture, std::string& err
     return false;
   }
   const std::size_t stride = static_cast<std::size_t>(picture.width) * 3;
-  std::vector<png_byte> rgb(stride * picture.height);
-  for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-    const std::uint32_t p = picture.pixels[i];
-    rgb[3 * i] = static_cast<png_byte>(p >> 16);
-    rgb[3 * i + 1] = static_cast<png_byte>(p >> 8);
-    rgb[3 * i + 2] = static_cast<png_byte>(p);
-  }
+  std::vector<std::uint8_t> rgb;
+  pack_rgb(picture.pixels, rgb);
   std::vector<png_bytep> rows(picture.height);
   for (int y = 0; y < picture.height; ++y) rows[y] = rgb.data() + y * stride;
 

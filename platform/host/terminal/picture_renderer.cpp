@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/host/rgb_bytes.h"
+
 namespace pc::host {
 namespace {
 
@@ -50,13 +52,7 @@ struct PictureRenderer::Impl {
   std::vector<std::uint8_t> rgb;  // the picture as packed RGB bytes
 
   void draw(const Picture& picture) {
-    rgb.resize(picture.pixels.size() * 3);
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-      const std::uint32_t p = picture.pixels[i];
-      rgb[3 * i] = static_cast<std::uint8_t>(p >> 16);
-      rgb[3 * i + 1] = static_cast<std::uint8_t>(p >> 8);
-      rgb[3 * i + 2] = static_cast<std::uint8_t>(p);
-    }
+    pack_rgb(picture.pixels, rgb);
     chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb.data(), picture.width,
                                  picture.height, picture.width * 3);
   }
