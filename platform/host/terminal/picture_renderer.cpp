@@ -27,12 +27,18 @@ ChafaCanvasMode canvas_mode(ColourDepth depth) {
   return CHAFA_CANVAS_MODE_TRUECOLOR;
 }
 
-}  // namespace
-
-PixelProtocol detect_pixel_protocol() {
+// What chafa's terminal database makes of the environment; the caller unrefs it.
+ChafaTermInfo* detect_term_info() {
   gchar** env = g_get_environ();
   ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), env);
   g_strfreev(env);
+  return info;
+}
+
+}  // namespace
+
+PixelProtocol detect_pixel_protocol() {
+  ChafaTermInfo* info = detect_term_info();
   PixelProtocol p = PixelProtocol::kSymbols;
   if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
     p = PixelProtocol::kKitty;
@@ -76,11 +82,7 @@ PictureRenderer::PictureRenderer(ColourDepth depth, PixelProtocol protocol)
       impl_->config, protocol == PixelProtocol::kSixels  ? CHAFA_PIXEL_MODE_SIXELS
                      : protocol == PixelProtocol::kKitty ? CHAFA_PIXEL_MODE_KITTY
                                                          : CHAFA_PIXEL_MODE_SYMBOLS);
-  if (protocol != PixelProtocol::kSymbols) {
-    gchar** env = g_get_environ();
-    impl_->term_info = chafa_term_db_detect(chafa_term_db_get_default(), env);
-    g_strfreev(env);
-  }
+  if (protocol != PixelProtocol::kSymbols) impl_->term_info = detect_term_info();
 }
 
 PictureRenderer::~PictureRenderer() {
