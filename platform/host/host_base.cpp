@@ -17,6 +17,16 @@
 #include "platform/host/wav_writer.h"
 
 namespace pc::host {
+namespace {
+
+void type_scripted(Machine& machine, const ScriptKey& key) {
+  if (key.ctrl_break)
+    machine.ctrl_break();
+  else
+    machine.type_key(key.key);
+}
+
+}  // namespace
 
 struct HostBase::Impl {
   std::size_t next_key = 0;
@@ -33,6 +43,13 @@ struct HostBase::Impl {
     return last_arrival_us + Micros{*keys[next_key].delay_ms} * 1000;
   }
 
+  // The next scripted key, one without a delay, arrives now.
+  void type_next_key(Machine& machine, const std::vector<ScriptKey>& keys) {
+    type_scripted(machine, keys[next_key]);
+    last_arrival_us = machine.now_us();
+    ++next_key;
+  }
+
   void fail(const std::string& message) {
     std::cerr << message << '\n';
     files_ok = false;
@@ -47,17 +64,6 @@ struct HostBase::Impl {
     }
   }
 };
-
-namespace {
-
-void type_scripted(Machine& machine, const ScriptKey& key) {
-  if (key.ctrl_break)
-    machine.ctrl_break();
-  else
-    machine.type_key(key.key);
-}
-
-}  // namespace
 
 HostBase::HostBase(const LaunchOptions& options)
     : options_(options), impl_(std::make_unique<Impl>()) {
@@ -118,29 +124,23 @@ void HostBase::want_key(Machine& machine) {
       live_key(machine);
       return;
     }
-    const ScriptKey& key = options_.keys[impl_->next_key];
-    if (key.delay_ms) {
+    if (options_.keys[impl_->next_key].delay_ms) {
       // A frame at a time, so that a key the user types on a real-time host
       // meanwhile is taken at once; the wait types the scripted key through
       // on_time() when it is due.
       const Micros due = *impl_->next_key_due(options_.keys);
-      machine.wait_until(std::min(due, refresh_start_us(machine.refresh() + 1)));
+      machine.wait_until(std::min(due, next_refresh_start_us(machine.now_us())));
       continue;
     }
-    type_scripted(machine, key);
-    impl_->last_arrival_us = machine.now_us();
-    ++impl_->next_key;
+    impl_->type_next_key(machine, options_.keys);
   }
 }
 
 void HostBase::poll_key(Machine& machine) {
-  on_time(machine);
+  on_time(machine);  // keys due now first, as in want_key()
   if (!machine.keyboard.empty() || script_used_up()) return;
-  const ScriptKey& key = options_.keys[impl_->next_key];
-  if (key.delay_ms) return;
-  type_scripted(machine, key);
-  impl_->last_arrival_us = machine.now_us();
-  ++impl_->next_key;
+  if (options_.keys[impl_->next_key].delay_ms) return;
+  impl_->type_next_key(machine, options_.keys);
 }
 
 bool HostBase::script_used_up() const { return impl_->next_key >= options_.keys.size(); }

@@ -143,7 +143,7 @@ class TerminalHost final : public HostBase {
     while (machine.keyboard.empty()) {
       if (!session_.has_input() || input_closed_)
         throw RunStopped{3, "standard input gives no more keys"};
-      machine.wait_until(refresh_start_us(machine.refresh() + 1));
+      machine.wait_until(next_refresh_start_us(machine.now_us()));
     }
   }
 

@@ -164,7 +164,7 @@ class WindowHost final : public HostBase {
 
  protected:
   void live_key(Machine& machine) override {
-    while (machine.keyboard.empty()) machine.wait_until(refresh_start_us(machine.refresh() + 1));
+    while (machine.keyboard.empty()) machine.wait_until(next_refresh_start_us(machine.now_us()));
   }
 
  private:
