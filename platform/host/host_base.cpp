@@ -17,16 +17,6 @@
 #include "platform/host/wav_writer.h"
 
 namespace pc::host {
-namespace {
-
-void type_scripted(Machine& machine, const ScriptKey& key) {
-  if (key.ctrl_break)
-    machine.ctrl_break();
-  else
-    machine.type_key(key.key);
-}
-
-}  // namespace
 
 struct HostBase::Impl {
   std::size_t next_key = 0;
@@ -45,7 +35,7 @@ struct HostBase::Impl {
 
   // The next scripted key, one without a delay, arrives now.
   void type_next_key(Machine& machine, const std::vector<ScriptKey>& keys) {
-    type_scripted(machine, keys[next_key]);
+    type_stroke(machine, keys[next_key]);
     last_arrival_us = machine.now_us();
     ++next_key;
   }
@@ -107,7 +97,7 @@ void HostBase::on_time(Machine& machine) {
   }
   while (const auto due = impl_->next_key_due(options_.keys)) {
     if (*due > now) break;
-    type_scripted(machine, options_.keys[impl_->next_key]);
+    type_stroke(machine, options_.keys[impl_->next_key]);
     impl_->last_arrival_us = *due;
     ++impl_->next_key;
   }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/keyboard.h"
+#include "platform/host/key_stroke.h"
 
 namespace pc::host {
 
@@ -21,11 +21,9 @@ enum class TerminalColours { kAuto, kTrue, k256, k16 };
 // One word of a key script: a key, or Ctrl-Break, arriving `delay_ms` after the
 // previous key (or the start), or when the program next looks for a key and
 // finds none waiting (no delay given).
-struct ScriptKey {
+struct ScriptKey : KeyStroke {
   std::optional<std::uint32_t> delay_ms;
-  bool ctrl_break = false;
-  KeyPress key;
-  std::string word;  // as written, for messages
+  std::string word;  // as written in the script
 };
 
 struct Shot {

@@ -8,8 +8,9 @@
 namespace pc::host {
 namespace {
 
-DecodedKey key(const char* name) { return DecodedKey{false, false, *key_for_name(name)}; }
-DecodedKey ch(char c) { return DecodedKey{false, false, *key_for_char(c)}; }
+DecodedKey pressed(KeyPress k) { return DecodedKey{{false, k}, false}; }
+DecodedKey key(const char* name) { return pressed(*key_for_name(name)); }
+DecodedKey ch(char c) { return pressed(*key_for_char(c)); }
 
 std::vector<DecodedKey> decode(std::string_view bytes) {
   KeyDecoder d;
@@ -38,11 +39,11 @@ TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
       {"\x1b", {key("esc")}},
       {"\x1b\x1b[A", {key("esc"), key("up")}},
       {"\x1bq", {key("esc"), ch('q')}},
-      {"\x03", {DecodedKey{true, false, {}}}},
-      {"\x01", {DecodedKey{false, false, KeyPress{0x01, key_for_char('a')->scan}}}},
-      {"\xc3\xa9", {DecodedKey{false, false, KeyPress{0x82, 0}}}},  // é, code page 437 82h
-      {"\x1b[?62;22c", {DecodedKey{false, true, {}}}},              // a device attributes reply
-      {"\x1b[12;40R", {}},                                          // a report that is no key
+      {"\x03", {DecodedKey{{true, {}}, false}}},
+      {"\x01", {pressed(KeyPress{0x01, key_for_char('a')->scan})}},
+      {"\xc3\xa9", {pressed(KeyPress{0x82, 0})}},  // é, code page 437 82h
+      {"\x1b[?62;22c", {DecodedKey{{}, true}}},    // a device attributes reply
+      {"\x1b[12;40R", {}},                         // a report that is no key
   };
   for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << "bytes: " << c.bytes + 1;
 }

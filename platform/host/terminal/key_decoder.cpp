@@ -11,8 +11,10 @@ namespace {
 
 constexpr char kEsc = 0x1B;
 
+DecodedKey pressed(KeyPress key) { return DecodedKey{{false, key}, false}; }
+
 std::optional<DecodedKey> named(const char* name) {
-  if (const auto key = key_for_name(name)) return DecodedKey{false, false, *key};
+  if (const auto key = key_for_name(name)) return pressed(*key);
   return std::nullopt;
 }
 
@@ -44,7 +46,7 @@ std::optional<DecodedKey> csi_key(std::string_view params, char final) {
       if (!params.empty() && params.substr(0, 2) != "1;") return std::nullopt;
       return function_key(final - 'P' + 1);
     case 'Z':
-      return DecodedKey{false, false, KeyPress{0, 0x0F}};  // Shift-Tab
+      return pressed(KeyPress{0, 0x0F});  // Shift-Tab
     case '~':
       break;
     default:
@@ -109,18 +111,18 @@ std::optional<DecodedKey> ss3_key(char final) {
 }
 
 std::optional<DecodedKey> byte_key(unsigned char b) {
-  if (b == 0x03) return DecodedKey{true, false, {}};
+  if (b == 0x03) return DecodedKey{{true, {}}, false};
   if (b == '\r') return named("enter");
-  if (b == '\n') return DecodedKey{false, false, KeyPress{0x0A, 0x1C}};  // Ctrl-Enter
+  if (b == '\n') return pressed(KeyPress{0x0A, 0x1C});  // Ctrl-Enter
   if (b == 0x7F || b == 0x08) return named("backspace");
   if (b == '\t') return named("tab");
   if (b >= 0x01 && b <= 0x1A) {  // Ctrl-letter: the control code, the letter's key
     if (const auto letter = key_for_char(static_cast<char>('a' + b - 1)))
-      return DecodedKey{false, false, KeyPress{b, letter->scan}};
+      return pressed(KeyPress{b, letter->scan});
     return std::nullopt;
   }
   if (b >= 0x20 && b < 0x7F) {
-    if (const auto key = key_for_char(static_cast<char>(b))) return DecodedKey{false, false, *key};
+    if (const auto key = key_for_char(static_cast<char>(b))) return pressed(*key);
   }
   return std::nullopt;
 }
@@ -129,7 +131,7 @@ std::optional<DecodedKey> byte_key(unsigned char b) {
 std::optional<DecodedKey> unicode_key(char32_t c) {
   for (int code = 0x80; code <= 0xFF; ++code)
     if (cp437_to_unicode(static_cast<std::uint8_t>(code)) == c)
-      return DecodedKey{false, false, KeyPress{static_cast<std::uint8_t>(code), 0}};
+      return pressed(KeyPress{static_cast<std::uint8_t>(code), 0});
   return std::nullopt;
 }
 
@@ -227,7 +229,7 @@ void KeyDecoder::decode_pending(bool timed_out, std::vector<DecodedKey>& out) {
     } else if (end == 3 && pending_[2] == '[') {
       if (final >= 'A' && final <= 'E') emit(function_key(final - 'A' + 1));
     } else if (final == 'c' && end > 2 && pending_[2] == '?') {
-      emit(DecodedKey{false, true, {}});
+      emit(DecodedKey{{}, true});
     } else {
       emit(csi_key(std::string_view(pending_).substr(2, end - 2), final));
     }

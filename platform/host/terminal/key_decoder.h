@@ -15,14 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/host/key_stroke.h"
 
 namespace pc::host {
 
-struct DecodedKey {
-  bool ctrl_break = false;
+struct DecodedKey : KeyStroke {
   bool reply = false;  // the terminal's answer to a device attributes query, not a key
-  KeyPress key;
   friend bool operator==(const DecodedKey&, const DecodedKey&) = default;
 };
 

@@ -197,10 +197,8 @@ class TerminalHost final : public HostBase {
     for (const DecodedKey& k : keys_) {
       if (k.reply)
         awaiting_reply_ = false;
-      else if (k.ctrl_break)
-        machine.ctrl_break();
       else
-        machine.type_key(k.key);
+        type_stroke(machine, k);
     }
     keys_.clear();
   }

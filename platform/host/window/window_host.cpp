@@ -34,11 +34,11 @@
 #include <iostream>
 #include <string>
 #include <thread>
-#include <variant>
 #include <vector>
 
 #include "platform/display.h"
 #include "platform/dos.h"
+#include "platform/host/key_stroke.h"
 #include "platform/host/png_writer.h"
 #include "platform/host/window/audio_output.h"
 #include "platform/host/window/frame_presenter.h"
@@ -63,9 +63,6 @@ bool display_named() {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
-
-struct CtrlBreakPress {};
-using LiveInput = std::variant<KeyPress, CtrlBreakPress>;
 
 // What the display shows in text mode, besides the picture's pixels: when
 // this is unchanged, so is the picture, and the scan-out can be skipped.
@@ -234,7 +231,7 @@ class WindowHost final : public HostBase {
       case SDL_TEXTINPUT:
         if (!ended_) {
           if (auto key = map_text_input(event.text.text, static_cast<Uint16>(SDL_GetModState())))
-            live_input_.emplace_back(*key);
+            live_input_.push_back(KeyStroke{false, *key});
         }
         break;
       default:
@@ -255,7 +252,7 @@ class WindowHost final : public HostBase {
         if (ended_)
           dismissed_ = true;
         else
-          live_input_.emplace_back(CtrlBreakPress{});
+          live_input_.push_back(KeyStroke{true, {}});
         return;
       case HostKey::kNone:
         break;
@@ -264,17 +261,14 @@ class WindowHost final : public HostBase {
       if (!repeat && !is_modifier_key(keysym.sym)) dismissed_ = true;
       return;
     }
-    if (action.key) live_input_.emplace_back(*action.key);
+    if (action.key) live_input_.push_back(KeyStroke{false, *action.key});
   }
 
   void type_live_input(Machine& machine) {
     while (!live_input_.empty()) {
-      const LiveInput input = live_input_.front();
+      const KeyStroke stroke = live_input_.front();
       live_input_.pop_front();
-      if (std::holds_alternative<CtrlBreakPress>(input))
-        machine.ctrl_break();
-      else
-        machine.type_key(std::get<KeyPress>(input));
+      type_stroke(machine, stroke);
     }
   }
 
@@ -379,7 +373,7 @@ class WindowHost final : public HostBase {
   std::vector<std::uint8_t> shown_signature_, signature_;
   bool window_dirty_ = true;
 
-  std::deque<LiveInput> live_input_;
+  std::deque<KeyStroke> live_input_;
   bool quit_ = false;
   bool closed_by_user_ = false;
   bool ended_ = false;
