@@ -85,4 +85,9 @@ std::optional<KeyPress> key_for_name(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<KeyPress> ctrl_letter_key(char letter) {
+  if (letter < 'a' || letter > 'z') return std::nullopt;
+  return KeyPress{static_cast<std::uint8_t>(letter - 'a' + 1), key_for_char(letter)->scan};
+}
+
 }  // namespace pc

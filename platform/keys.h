@@ -25,4 +25,11 @@ inline constexpr std::uint8_t kEsc = 0x01, kBackspace = 0x0E, kTab = 0x0F, kEnte
                               kPgDn = 0x51, kIns = 0x52, kDel = 0x53, kF11 = 0x85, kF12 = 0x86;
 }  // namespace scan
 
+// Ctrl with a letter 'a'-'z': its control character (Ctrl+C is 03h) with the
+// letter's scan code; nullopt for anything else.
+std::optional<KeyPress> ctrl_letter_key(char letter);
+
+// Shift+Tab, the back tab: no character, Tab's scan code.
+inline constexpr KeyPress kBackTab{0, scan::kTab};
+
 }  // namespace pc

@@ -123,6 +123,9 @@ TEST(MapKeyDown, KeysWithoutCharactersGiveTheirPcCodes) {
       {keysym(SDLK_KP_4, KMOD_NONE, SDL_SCANCODE_KP_4), {0, 0x4B}},
       // Ctrl+letter: the control character.
       {keysym(SDLK_c, KMOD_LCTRL), {3, 0x2E}},
+      {keysym(SDLK_z, KMOD_RCTRL), {0x1A, 0x2C}},
+      // Shift+Tab: the back tab.
+      {keysym(SDLK_TAB, KMOD_LSHIFT), {0, 0x0F}},
   };
   for (const Case& c : cases) {
     const KeyDownAction a = map_key_down(c.key);

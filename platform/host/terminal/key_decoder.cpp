@@ -46,7 +46,7 @@ std::optional<DecodedKey> csi_key(std::string_view params, char final) {
       if (!params.empty() && params.substr(0, 2) != "1;") return std::nullopt;
       return function_key(final - 'P' + 1);
     case 'Z':
-      return pressed(KeyPress{0, 0x0F});  // Shift-Tab
+      return pressed(kBackTab);  // Shift-Tab
     case '~':
       break;
     default:
@@ -117,8 +117,7 @@ std::optional<DecodedKey> byte_key(unsigned char b) {
   if (b == 0x7F || b == 0x08) return named("backspace");
   if (b == '\t') return named("tab");
   if (b >= 0x01 && b <= 0x1A) {  // Ctrl-letter: the control code, the letter's key
-    if (const auto letter = key_for_char(static_cast<char>('a' + b - 1)))
-      return pressed(KeyPress{b, letter->scan});
+    if (const auto key = ctrl_letter_key(static_cast<char>('a' + b - 1))) return pressed(*key);
     return std::nullopt;
   }
   if (b >= 0x20 && b < 0x7F) {

@@ -113,13 +113,9 @@ KeyDownAction map_key_down(const SDL_Keysym& keysym) {
   }
   if (alt) return {};  // Alt combinations are not typed
 
-  if (ctrl && sym >= SDLK_a && sym <= SDLK_z) {
-    // Ctrl+letter: the control character (Ctrl+C is 03h) with the letter's scan code.
-    const auto letter = key_for_char(static_cast<char>(sym));
-    if (!letter) return {};
-    return {HostKey::kNone, KeyPress{static_cast<std::uint8_t>(sym - SDLK_a + 1), letter->scan}};
-  }
-  if (sym == SDLK_TAB && shift) return {HostKey::kNone, KeyPress{0, 0x0F}};  // Shift+Tab: back tab
+  if (ctrl && sym >= SDLK_a && sym <= SDLK_z)
+    return {HostKey::kNone, ctrl_letter_key(static_cast<char>(sym))};
+  if (sym == SDLK_TAB && shift) return {HostKey::kNone, kBackTab};
   if ((mods & KMOD_NUM) == 0) {
     if (auto key = keypad_movement(keysym.scancode)) return {HostKey::kNone, key};
   }
