@@ -63,4 +63,11 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
+std::optional<std::uint8_t> unicode_to_cp437(char32_t c) {
+  for (int code = 1; code < 256; ++code)
+    if (cp437_to_unicode(static_cast<std::uint8_t>(code)) == c)
+      return static_cast<std::uint8_t>(code);
+  return std::nullopt;
+}
+
 }  // namespace pc

@@ -80,13 +80,6 @@ int block_pixel(char32_t ch, int x, int y) {
   }
 }
 
-int cp437_code(char32_t ch) {
-  if (ch == U' ') return 0x20;
-  for (int code = 1; code < 256; ++code)
-    if (pc::cp437_to_unicode(static_cast<std::uint8_t>(code)) == ch) return code;
-  return -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,11 +112,11 @@ int main(int argc, char** argv) {
     for (int c = 0; c < cols; ++c) {
       const pc::host::TermCell& cell = vt.at(c, r);
       const std::uint32_t fg = rgb(cell.fg, 0xAAAAAA), bg = rgb(cell.bg, 0x000000);
-      const int code = cp437_code(cell.ch);
+      const std::optional<std::uint8_t> code = pc::unicode_to_cp437(cell.ch);
       for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 8; ++x) {
           int on = block_pixel(cell.ch, x, y);
-          if (on < 0 && code >= 0) on = pc::kRomFont8x16[code * 16 + y] >> (7 - x) & 1;
+          if (on < 0 && code) on = pc::kRomFont8x16[*code * 16 + y] >> (7 - x) & 1;
           if (on < 0) on = x == 0 || x == 7 || y == 0 || y == 15;  // unknown: a box
           pic.pixels[static_cast<std::size_t>((r * 16 + y) * pic.width + c * 8 + x)] = on ? fg : bg;
         }

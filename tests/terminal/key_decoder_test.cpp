@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/cp437.h"
 #include "platform/keys.h"
 
 namespace pc::host {
@@ -48,6 +49,26 @@ TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
       {"\x1b[12;40R", {}},                         // a report that is no key
   };
   for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << "bytes: " << c.bytes + 1;
+}
+
+TEST(KeyDecoder, EachCharacterBeyondAsciiTypesItsCodePage437Code) {
+  for (int code = 0x80; code <= 0xFF; ++code) {
+    const auto c = static_cast<std::uint8_t>(code);
+    std::string bytes;
+    append_utf8(bytes, cp437_to_unicode(c));
+    EXPECT_EQ(decode(bytes), std::vector<DecodedKey>{pressed(KeyPress{c, 0})}) << code;
+  }
+  // The glyphs of 01h-1Fh and 7Fh are no typed characters.
+  EXPECT_EQ(decode("\u263A\u2302"), std::vector<DecodedKey>{});
+}
+
+TEST(Cp437, EachCodeComesBackFromItsGlyph) {
+  for (int code = 1; code <= 0xFF; ++code) {
+    const auto c = static_cast<std::uint8_t>(code);
+    EXPECT_EQ(unicode_to_cp437(cp437_to_unicode(c)), c) << code;
+  }
+  EXPECT_EQ(unicode_to_cp437(U' '), 0x20);
+  EXPECT_EQ(unicode_to_cp437(U'\u00C0'), std::nullopt);
 }
 
 TEST(KeyDecoder, ALoneEscWaitsForItsTimeoutThenIsTheEscKey) {

@@ -126,12 +126,12 @@ std::optional<DecodedKey> byte_key(unsigned char b) {
   return std::nullopt;
 }
 
-// A typed character beyond ASCII: its code page 437 code, as Alt+keypad gives it.
+// A typed character beyond ASCII: its code page 437 code 80h-FFh, as
+// Alt+keypad gives it (ASCII comes as single bytes, byte_key).
 std::optional<DecodedKey> unicode_key(char32_t c) {
-  for (int code = 0x80; code <= 0xFF; ++code)
-    if (cp437_to_unicode(static_cast<std::uint8_t>(code)) == c)
-      return pressed(KeyPress{static_cast<std::uint8_t>(code), 0});
-  return std::nullopt;
+  const std::optional<std::uint8_t> code = unicode_to_cp437(c);
+  if (!code || *code < 0x80) return std::nullopt;
+  return pressed(KeyPress{*code, 0});
 }
 
 }  // namespace
