@@ -27,6 +27,7 @@
 
 #include "platform/cp437.h"
 #include "platform/display.h"
+#include "platform/host/real_time.h"
 #include "platform/host/terminal/cell_renderer.h"
 #include "platform/host/terminal/key_decoder.h"
 #include "platform/host/terminal/picture_renderer.h"
@@ -37,7 +38,7 @@
 namespace pc::host {
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
+using SteadyClock = RealTimePace::WallClock;
 
 constexpr int kTextCols = 80, kTextRows = 25;
 // Rendering no more often than this (wall time): every refresh at speed 1
@@ -56,8 +57,7 @@ std::uint64_t steady_us() {
 class TerminalHost final : public HostBase {
  public:
   TerminalHost(const LaunchOptions& options, std::string_view program_name)
-      : HostBase(options), program_name_(program_name) {
-    speed_ = options.speed > 0 ? options.speed : 1.0;
+      : HostBase(options), program_name_(program_name), pace_(options.speed) {
     depth_ = colour_depth_for(options.colours, std::getenv("COLORTERM"), std::getenv("TERM"));
   }
 
@@ -78,14 +78,13 @@ class TerminalHost final : public HostBase {
   }
 
   void start(Machine& machine) override {
-    base_wall_ = SteadyClock::now();
-    base_emulated_us_ = machine.now_us();
+    pace_.anchor(SteadyClock::now(), machine.now_us());
     HostBase::start(machine);
     render(machine);
   }
 
   void pass_time(Machine& machine, Micros to_us) override {
-    const SteadyClock::time_point target = wall_for(to_us);
+    const SteadyClock::time_point target = pace_.wall_for(to_us);
     for (bool first = true;; first = false) {
       const SteadyClock::time_point now = SteadyClock::now();
       if (!first && now >= target) break;
@@ -110,7 +109,7 @@ class TerminalHost final : public HostBase {
       awaiting_reply_ = false;
       if (++replies_missed_ >= 3) ask_replies_ = false;
     }
-    if (now > wall_for(machine.now_us()) + kMaxLag || output_.backed_up()) return;
+    if (now > pace_.wall_for(machine.now_us()) + kMaxLag || output_.backed_up()) return;
     render(machine);
   }
 
@@ -153,12 +152,6 @@ class TerminalHost final : public HostBase {
     std::cerr.rdbuf(saved_cerr_);
     saved_cerr_ = nullptr;
     std::cerr << messages_.str() << std::flush;
-  }
-
-  SteadyClock::time_point wall_for(Micros emulated_us) const {
-    const double us = static_cast<double>(emulated_us - base_emulated_us_) / speed_;
-    return base_wall_ + std::chrono::duration_cast<SteadyClock::duration>(
-                            std::chrono::duration<double, std::micro>(us));
   }
 
   // Sleeps up to `wait` in poll(): keys are read, waiting output goes out,
@@ -318,7 +311,7 @@ class TerminalHost final : public HostBase {
   std::string program_name_;
   std::ostringstream messages_;
   std::streambuf* saved_cerr_ = nullptr;
-  double speed_ = 1.0;
+  RealTimePace pace_;
   ColourDepth depth_ = ColourDepth::kTrue;
   TtySession session_;
   TtyOutput output_;
@@ -329,8 +322,6 @@ class TerminalHost final : public HostBase {
   CellGrid text_, cells_;
   Picture picture_;
   std::unique_ptr<PictureRenderer> pictures_;
-  SteadyClock::time_point base_wall_{};
-  Micros base_emulated_us_ = 0;
   SteadyClock::time_point last_frame_{};
   bool graphics_shown_ = false;
   bool small_message_shown_ = false;

@@ -1,13 +1,13 @@
 // The window host: the emulated PC in an SDL2 window, in step with the wall
 // clock.
 //
-// Time: emulated time t is due at the wall time base + (t - t_base) / speed.
-// Each stretch of emulated time the Machine hands over is slept through until
-// the wall clock reaches its end, with SDL's event wait doing the sleeping so
-// that input wakes the host at once; a program that polls the retrace or waits
-// for a key therefore costs almost nothing. When the host falls far behind
-// (the process was stopped, a debugger), the base moves instead of racing to
-// catch up.
+// Time: emulated time t is due at the wall time base + (t - t_base) / speed
+// (real_time.h). Each stretch of emulated time the Machine hands over is slept
+// through until the wall clock reaches its end, with SDL's event wait doing
+// the sleeping so that input wakes the host at once; a program that polls the
+// retrace or waits for a key therefore costs almost nothing. When the host
+// falls far behind (the process was stopped, a debugger), the base moves
+// instead of racing to catch up.
 //
 // Picture: at each refresh start (after the start address is latched) the
 // display is scanned out and presented, at most as often as the monitor can
@@ -40,6 +40,7 @@
 #include "platform/dos.h"
 #include "platform/host/key_stroke.h"
 #include "platform/host/png_writer.h"
+#include "platform/host/real_time.h"
 #include "platform/host/window/audio_output.h"
 #include "platform/host/window/frame_presenter.h"
 #include "platform/host/window/key_map.h"
@@ -49,7 +50,7 @@
 namespace pc::host {
 namespace {
 
-using WallClock = std::chrono::steady_clock;
+using WallClock = RealTimePace::WallClock;
 
 constexpr int kWindowClosedExit = 130;
 constexpr double kAssumedMonitorHz = 60;
@@ -90,7 +91,7 @@ class WindowHost final : public HostBase {
         window_(window),
         presenter_(std::move(presenter)),
         audio_(options.speed),
-        speed_(options.speed) {
+        pace_(options.speed) {
     const int display = SDL_GetWindowDisplayIndex(window_);
     SDL_DisplayMode mode{};
     double hz = kAssumedMonitorHz;
@@ -110,20 +111,18 @@ class WindowHost final : public HostBase {
   }
 
   void start(Machine& machine) override {
-    wall_base_ = WallClock::now();
-    emu_base_ = machine.now_us();
+    pace_.anchor(WallClock::now(), machine.now_us());
     show_if_changed(machine.vga, machine.refresh(), true);
     HostBase::start(machine);
   }
 
   void pass_time(Machine& machine, Micros to_us) override {
     audio_.fill_until(machine.speaker.history(), to_us);
-    const auto target = wall_for(to_us);
+    const auto target = pace_.wall_for(to_us);
     sleep_until(target);
     if (quit_) stop();
     if (WallClock::now() - target > kMaxLag) {
-      wall_base_ = WallClock::now();
-      emu_base_ = to_us;
+      pace_.anchor(WallClock::now(), to_us);
       audio_.skip_until(machine.speaker.history(), to_us);
     }
   }
@@ -165,12 +164,6 @@ class WindowHost final : public HostBase {
   }
 
  private:
-  WallClock::time_point wall_for(Micros t_us) const {
-    const double wall_us = static_cast<double>(t_us - emu_base_) / speed_;
-    return wall_base_ + std::chrono::duration_cast<WallClock::duration>(
-                            std::chrono::duration<double, std::micro>(wall_us));
-  }
-
   [[noreturn]] void stop() {
     throw RunStopped{kWindowClosedExit, closed_by_user_ ? "window closed" : "interrupted"};
   }
@@ -340,20 +333,15 @@ class WindowHost final : public HostBase {
     live_input_.clear();
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
-    const Micros end_us = machine.now_us();
-    const auto wall_end = WallClock::now();
+    RealTimePace since_end = pace_;
+    since_end.anchor(WallClock::now(), machine.now_us());
     window_dirty_ = true;
     while (!dismissed_ && !quit_) {
-      const double since_us =
-          std::chrono::duration<double, std::micro>(WallClock::now() - wall_end).count();
-      const Micros t = end_us + static_cast<Micros>(since_us * speed_);
-      const std::uint64_t refresh = refresh_at(t);
+      const std::uint64_t refresh = refresh_at(since_end.emulated_at(WallClock::now()));
       show_if_changed(machine.vga, refresh, false);
       // Nothing changes before the next blink phase (every 16 refreshes).
       const Micros next_phase = refresh_start_us((refresh / 16 + 1) * 16);
-      const auto wake = wall_end + std::chrono::duration_cast<WallClock::duration>(
-                                       std::chrono::duration<double, std::micro>(
-                                           static_cast<double>(next_phase - end_us) / speed_));
+      const auto wake = since_end.wall_for(next_phase);
       sleep_until(std::min(wake, WallClock::now() + std::chrono::milliseconds(250)));
     }
   }
@@ -362,10 +350,8 @@ class WindowHost final : public HostBase {
   SDL_Window* window_;
   std::unique_ptr<FramePresenter> presenter_;
   AudioOutput audio_;
-  double speed_;
+  RealTimePace pace_;
 
-  WallClock::time_point wall_base_{};
-  Micros emu_base_ = 0;
   WallClock::duration monitor_period_{};
   WallClock::time_point next_present_{};
 

@@ -1,0 +1,43 @@
+// Emulated time on the wall clock, for the real-time hosts: from an anchor
+// (wall time w0 = emulated time t0), emulated time t is due at wall time
+// w0 + (t - t0) / speed.
+#pragma once
+
+#include <chrono>
+
+#include "platform/clock.h"
+
+namespace pc::host {
+
+class RealTimePace {
+ public:
+  using WallClock = std::chrono::steady_clock;
+
+  explicit RealTimePace(double speed) : speed_(speed) {}
+
+  // From now on emulated time `emulated_us` is at wall time `wall`.
+  void anchor(WallClock::time_point wall, Micros emulated_us) {
+    wall_base_ = wall;
+    emulated_base_ = emulated_us;
+  }
+
+  // When emulated time t_us (not before the anchor's) is due.
+  WallClock::time_point wall_for(Micros t_us) const {
+    const double wall_us = static_cast<double>(t_us - emulated_base_) / speed_;
+    return wall_base_ + std::chrono::duration_cast<WallClock::duration>(
+                            std::chrono::duration<double, std::micro>(wall_us));
+  }
+
+  // The emulated time due at `wall` (not before the anchor's).
+  Micros emulated_at(WallClock::time_point wall) const {
+    const double since_us = std::chrono::duration<double, std::micro>(wall - wall_base_).count();
+    return emulated_base_ + static_cast<Micros>(since_us * speed_);
+  }
+
+ private:
+  double speed_;
+  WallClock::time_point wall_base_{};
+  Micros emulated_base_ = 0;
+};
+
+}  // namespace pc::host
