@@ -18,9 +18,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -216,16 +218,24 @@ class TerminalHost final : public HostBase {
     return text_;
   }
 
+  // The cursor's cell on the visible page (row * 80 + column); nullopt when
+  // the cursor lies outside the page.
+  static std::optional<int> cursor_cell(const Vga& vga) {
+    const int location = static_cast<int>(vga.crtc.cursor_location()) -
+                         static_cast<int>(vga.latched_start_address());
+    if (location < 0 || location >= kTextCols * kTextRows) return std::nullopt;
+    return location;
+  }
+
   TermCursor text_cursor(const Machine& machine) const {
     const Crtc& crtc = machine.vga.crtc;
     TermCursor cursor;
-    const int location = static_cast<int>(crtc.cursor_location()) -
-                         static_cast<int>(machine.vga.latched_start_address());
+    const std::optional<int> cell = cursor_cell(machine.vga);
     cursor.visible = !crtc.cursor_disabled() && crtc.cursor_start() <= crtc.cursor_end() &&
-                     crtc.cursor_start() < 16 && location >= 0 && location < kTextCols * kTextRows;
+                     crtc.cursor_start() < 16 && cell;
     if (cursor.visible) {
-      cursor.col = location % kTextCols;
-      cursor.row = location / kTextCols;
+      cursor.col = *cell % kTextCols;
+      cursor.row = *cell / kTextCols;
     }
     return cursor;
   }
@@ -240,10 +250,8 @@ class TerminalHost final : public HostBase {
         const TermCell& cell = text_.at(c, r);
         if (!blank_glyph(cell.ch) || cell.bg != black) last = r;
       }
-    const int location = static_cast<int>(machine.vga.crtc.cursor_location()) -
-                         static_cast<int>(machine.vga.latched_start_address());
-    if (location >= 0 && location < kTextCols * kTextRows)
-      last = std::max(last, location / kTextCols);
+    if (const std::optional<int> cell = cursor_cell(machine.vga))
+      last = std::max(last, *cell / kTextCols);
     return last;
   }
 
