@@ -5,9 +5,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/bios.h"
 #include "platform/host/png_writer.h"
@@ -16,29 +13,14 @@
 #include "platform/host/trace_writer.h"
 #include "platform/host/wav_writer.h"
 #include "platform/machine.h"
+#include "tests/host/temp_dir.h"
 
 namespace pc::host {
 namespace {
 
-namespace fs = std::filesystem;
+class FilesTest : public test::TempDirTest {};
 
-class FilesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("host_files_test_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  fs::path dir_;
-};
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::read_file;
 
 // Reads an 8-bit RGB PNG back into a Picture.
 Picture read_png(const std::string& path) {

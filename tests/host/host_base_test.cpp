@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/host/headless_host.h"
 #include "platform/host/shot_writer.h"
 #include "platform/keys.h"
+#include "tests/host/temp_dir.h"
 
 namespace pc::host {
 namespace {
@@ -19,21 +18,10 @@ namespace fs = std::filesystem;
 
 constexpr Micros kMs = 1000;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::read_file;
 
-class HostBaseTest : public ::testing::Test {
+class HostBaseTest : public test::TempDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("host_base_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Powers the machine on with a headless host over `options`.
   void start(const std::string& keys, LaunchOptions options = {}) {
     std::string error;
@@ -44,8 +32,6 @@ class HostBaseTest : public ::testing::Test {
     host_->start(machine_);
   }
 
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
   void put_text(std::uint16_t cell, std::string_view s, std::uint8_t attr = 0x07) {
     for (const char c : s) {
       machine_.vga.text[2 * cell] = static_cast<std::uint8_t>(c);
@@ -54,7 +40,6 @@ class HostBaseTest : public ::testing::Test {
     }
   }
 
-  fs::path dir_;
   Machine machine_;
   std::unique_ptr<HostBase> host_;
 };

@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
+#include "tests/host/temp_dir.h"
 
 namespace pc::host {
 namespace {
@@ -43,22 +42,9 @@ int run(const Program& program, std::vector<std::string> args) {
   return launch(program, static_cast<int>(args.size()), argv.data());
 }
 
-class LauncherTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("host_launcher_test_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  static std::string read(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  fs::path dir_;
-};
+class LauncherTest : public test::TempDirTest {};
+
+using test::read_file;
 
 TEST_F(LauncherTest, ABadOptionOrKeyWordEndsWithStatus2BeforeTheProgramStarts) {
   for (const char* arg : {"--colour=16", "--keys=enter entr", "--shot=end:x.gif", "--speed=0"}) {
@@ -93,12 +79,12 @@ TEST_F(LauncherTest, AScriptUsedUpStopsWithStatus3AndTheEndShotsAreWritten) {
   EXPECT_EQ(status, 3);
   EXPECT_EQ(err.rfind("echotest: ", 0), 0u) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-  const std::string text = read(path("end.txt"));
+  const std::string text = read_file(path("end.txt"));
   // Row 1: the prompt with the command; row 2 the program's line; row 3 the echo.
   EXPECT_EQ(text.rfind("C:\\ZEL96>echotest ", 0), 0u) << text;
   EXPECT_NE(text.find("\nhello"), std::string::npos) << text;
   EXPECT_NE(text.find("\nab"), std::string::npos) << text;
-  const std::string trace = read(path("trace.jsonl"));
+  const std::string trace = read_file(path("trace.jsonl"));
   EXPECT_NE(trace.find("\"ev\": \"exit\", \"code\": 3}\n"), std::string::npos) << trace;
 }
 
