@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "platform/host/shot_writer.h"
 #include "platform/host/speaker_synth.h"

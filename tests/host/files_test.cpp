@@ -4,7 +4,6 @@
 #include <png.h>
 
 #include <cmath>
-#include <cstdio>
 
 #include "platform/bios.h"
 #include "platform/host/png_writer.h"

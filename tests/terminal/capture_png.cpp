@@ -8,7 +8,6 @@
 //   terminal_capture_png CAPTURE.ansi OUT.png
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 

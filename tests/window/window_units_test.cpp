@@ -2,7 +2,6 @@
 // factors, the CPU scaler, the key mapping and the screenshot names.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
