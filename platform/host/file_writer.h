@@ -1,4 +1,4 @@
-// Bytes as a file, for the shots and the WAV file.
+// Bytes as a file, for the shots, the WAV file and the tools.
 #pragma once
 
 #include <cstddef>

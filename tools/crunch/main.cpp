@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/host/shot_writer.h"
+#include "platform/host/file_writer.h"
 #include "tools/crunch/art_source.h"
 #include "tools/crunch/crunch_encoder.h"
 #include "tools/crunch/render.h"
