@@ -71,6 +71,9 @@ std::uint8_t Machine::in(std::uint16_t port) {
       last_status_read_us_ = now_us();
       return input_status_1(now_us());
     }
+    // The timer (channels 0-2, control) and the speaker port are the speaker's.
+    case 0x40:
+    case 0x41:
     case 0x42:
     case 0x43:
     case 0x61:
@@ -82,6 +85,8 @@ std::uint8_t Machine::in(std::uint16_t port) {
 
 void Machine::out(std::uint16_t port, std::uint8_t value) {
   switch (port) {
+    case 0x40:
+    case 0x41:
     case 0x42:
     case 0x43:
     case 0x61:
