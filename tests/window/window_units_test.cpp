@@ -6,10 +6,10 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/host/window/frame_presenter.h"
+#include "platform/host/picture_geometry.h"
+#include "platform/host/sharp_scaler.h"
 #include "platform/host/window/key_map.h"
 #include "platform/host/window/screenshot_name.h"
-#include "platform/host/window/sharp_scaler.h"
 
 namespace pc::host {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <vector>
 
+#include "platform/host/sharp_scaler.h"
 #include "platform/host/window/frame_presenter.h"
-#include "platform/host/window/sharp_scaler.h"
 
 namespace pc::host {
 

@@ -1,10 +1,10 @@
-#include "platform/host/window/sharp_scaler.h"
+#include "platform/host/sharp_scaler.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "platform/host/window/frame_presenter.h"
+#include "platform/host/picture_geometry.h"
 
 namespace pc::host {
 namespace {
