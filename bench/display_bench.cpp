@@ -42,7 +42,7 @@ void BM_ScanOutTextFrame(benchmark::State& state) {
     pc::pokeb(pc::kTextSegment, static_cast<std::uint16_t>(2 * cell + 1),
               static_cast<std::uint8_t>(next_random(seed)));
   }
-  pc::bios_set_cursor_position(machine, 12, 40);
+  pc::int10_set_cursor_position(machine, 0, 12, 40);
   machine.vga.latch_start_address();
 
   time_scan_out(state, machine);

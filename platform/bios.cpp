@@ -164,7 +164,7 @@ void bios_program_mode(Machine& m, std::uint8_t mode) {
   vga.latch_start_address();
 }
 
-void bios_set_mode(Machine& m, std::uint8_t mode) {
+void int10_set_mode(Machine& m, std::uint8_t mode) {
   bios_program_mode(m, mode);
   m.record("mode", {{"mode", m.bios.mode}});
 }
@@ -175,7 +175,7 @@ void bios_set_mode(Machine& m, std::uint8_t mode) {
 // position of the 16-line cell), and other lines n become 2n + 1, so 06h-07h
 // gives the normal underline 0Dh-0Eh and 00h-07h a block of lines 0-14.
 // Shapes with a line past 7 are taken as lines of the 16-line cell.
-void bios_set_cursor_shape(Machine& m, std::uint8_t start, std::uint8_t end) {
+void int10_set_cursor_shape(Machine& m, std::uint8_t start, std::uint8_t end) {
   m.bios.cursor_type = static_cast<std::uint16_t>(start << 8 | end);
   auto& regs = m.vga.crtc.regs;
   if (start & 0x20) {
@@ -191,20 +191,12 @@ void bios_set_cursor_shape(Machine& m, std::uint8_t start, std::uint8_t end) {
   regs[0x0B] = static_cast<std::uint8_t>((regs[0x0B] & 0xE0) | e);
 }
 
-void bios_set_cursor_position(Machine& m, std::uint8_t row, std::uint8_t col) {
+void int10_set_cursor_position(Machine& m, std::uint8_t page, std::uint8_t row, std::uint8_t col) {
+  if (page != 0) return;  // only page 0 is kept and shown
   m.bios.cursor_row = row;
   m.bios.cursor_col = col;
   update_hardware_cursor(m);
 }
-
-void speaker_on(Machine& m, std::uint16_t divisor) {
-  m.out(0x43, 0xB6);
-  m.out(0x42, static_cast<std::uint8_t>(divisor));
-  m.out(0x42, static_cast<std::uint8_t>(divisor >> 8));
-  m.out(0x61, static_cast<std::uint8_t>(m.in(0x61) | 0x03));
-}
-
-void speaker_off(Machine& m) { m.out(0x61, static_cast<std::uint8_t>(m.in(0x61) & 0xFC)); }
 
 void bios_beep(Machine& m) {
   speaker_on(m, 0x0533);
@@ -212,7 +204,7 @@ void bios_beep(Machine& m) {
   speaker_off(m);
 }
 
-void bios_teletype(Machine& m, std::uint8_t ch, std::uint8_t attr, bool write_attr) {
+void int10_teletype(Machine& m, std::uint8_t ch, std::uint8_t attr, bool write_attr) {
   BiosVideoState& b = m.bios;
   switch (ch) {
     case 7:

@@ -16,7 +16,7 @@ constexpr int kColumns = 80, kRows = 25;
 
 // One character without the break check: the BIOS teletype, writing the
 // console's attribute with it and into the blank row a scroll brings in.
-void put_raw(Machine& m, std::uint8_t ch) { bios_teletype(m, ch, m.console.attr, true); }
+void put_raw(Machine& m, std::uint8_t ch) { int10_teletype(m, ch, m.console.attr, true); }
 
 void check_break(Machine& m) {
   if (!m.break_pending()) return;
@@ -31,7 +31,7 @@ void check_break(Machine& m) {
 
 void ConsoleInit() {
   Machine& m = machine();
-  if (m.vga.graphics_mode() || m.bios.mode != 0x03) bios_set_mode(m, 0x03);
+  if (m.vga.graphics_mode() || m.bios.mode != 0x03) int10_set_mode(m, 0x03);
   m.console.attr = m.vga.text[2u * m.bios.cursor_cell() + 1] & 0x7F;
   m.console.pending_scan.reset();
 }
@@ -49,13 +49,13 @@ void SetTextBackground(std::uint8_t k) {
 void ClearScreen() {
   Machine& m = machine();
   m.vga.clear_text(0, kColumns * kRows, m.console.attr);
-  bios_set_cursor_position(m, 0, 0);
+  int10_set_cursor_position(m, 0, 0, 0);
 }
 
 void MoveCursor(std::uint8_t x, std::uint8_t y) {
   if (x < 1 || x > kColumns || y < 1 || y > kRows) return;
-  bios_set_cursor_position(machine(), static_cast<std::uint8_t>(y - 1),
-                           static_cast<std::uint8_t>(x - 1));
+  int10_set_cursor_position(machine(), 0, static_cast<std::uint8_t>(y - 1),
+                            static_cast<std::uint8_t>(x - 1));
 }
 
 void PutText(std::string_view s) {
@@ -92,7 +92,7 @@ void DelayMs(std::uint16_t n) { machine().delay_us(Micros{n} * 1000); }
 void ToneOn(std::uint16_t hz) {
   if (hz <= 18) return;  // the divisor would not fit the timer's 16 bits
   Machine& m = machine();
-  speaker_on(m, static_cast<std::uint16_t>(1193181u / hz));
+  speaker_on(m, static_cast<std::uint16_t>(kTimerWholeHz / hz));
   m.record("tone-on", {{"hz", hz}});
 }
 

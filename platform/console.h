@@ -5,9 +5,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace pc {
+
+// The text console of infoview (a CRT unit): its attribute and the scan code
+// of an extended key that GetKey returns on its next call.
+struct ConsoleState {
+  std::uint8_t attr = 0x07;
+  std::optional<std::uint8_t> pending_scan;
+};
 
 void ConsoleInit();
 void SetTextColor(std::uint8_t k);

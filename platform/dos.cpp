@@ -13,11 +13,11 @@ std::uint8_t attr_at_cursor(const Machine& m) { return m.vga.text[2u * m.bios.cu
 
 // DOS writes characters through the BIOS teletype, which keeps the cells'
 // attributes; a scroll brings in a row in the attribute under the cursor.
-void put(Machine& m, std::uint8_t ch) { bios_teletype(m, ch, attr_at_cursor(m), false); }
+void put(Machine& m, std::uint8_t ch) { int10_teletype(m, ch, attr_at_cursor(m), false); }
 
 }  // namespace
 
-bool dos_direct_input(Machine& m, std::uint8_t& ch) {
+bool int21_direct_input(Machine& m, std::uint8_t& ch) {
   if (m.dos.pending_scan) {
     ch = *std::exchange(m.dos.pending_scan, std::nullopt);
     return true;
@@ -37,11 +37,11 @@ bool dos_direct_input(Machine& m, std::uint8_t& ch) {
   return true;
 }
 
-void dos_print_string(Machine& m, const std::uint8_t* text) {
+void int21_print_string(Machine& m, const std::uint8_t* text) {
   for (; *text != '$'; ++text) put(m, *text);
 }
 
-void dos_exit(Machine& m, std::uint8_t code) { m.exit(code); }
+void int21_exit(Machine& m, std::uint8_t code) { m.exit(code); }
 
 void dos_show_prompt(Machine& m) {
   put(m, '\r');

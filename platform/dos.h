@@ -3,20 +3,27 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace pc {
 
 class Machine;
 
+// What DOS keeps for function 06h: the scan code of an extended key, handed
+// over on the call after the 0 that announced it.
+struct DosState {
+  std::optional<std::uint8_t> pending_scan;
+};
+
 inline constexpr std::string_view kDosPrompt = "C:\\ZEL96>";
 
 // 06h with DL = FFh: a waiting character is handed over (true), or none (false).
-bool dos_direct_input(Machine& m, std::uint8_t& ch);
+bool int21_direct_input(Machine& m, std::uint8_t& ch);
 // 09h: the text up to "$" at the cursor, through the BIOS teletype.
-void dos_print_string(Machine& m, const std::uint8_t* text);
+void int21_print_string(Machine& m, const std::uint8_t* text);
 // 4Ch: end the program with a return code.
-[[noreturn]] void dos_exit(Machine& m, std::uint8_t code);
+[[noreturn]] void int21_exit(Machine& m, std::uint8_t code);
 // What COMMAND.COM shows when it takes over again: CR LF, then the prompt.
 void dos_show_prompt(Machine& m);
 

@@ -3,16 +3,20 @@
 //
 // Time moves only in wait_until(). Each stretch of time up to the next refresh
 // start or host event is handed to the host (which may sleep); at every refresh
-// start the CRTC start address is latched (the one place where that happens)
-// before the host is told, so a host's frame shows what the display shows.
+// start the CRTC start address is latched before the host is told, so a
+// host's frame shows what the display shows. This is the display's latch; the
+// only other one is the BIOS mode set's (bios.cpp), which shows the new mode's
+// page at once.
 #include "platform/machine.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/bios.h"
 #include "platform/dos.h"
+#include "platform/vga_ports.h"
 
 namespace pc {
 namespace {
@@ -20,6 +24,44 @@ namespace {
 // Input Status 1: bit 3 vertical retrace; bit 0 display disabled, which the
 // vertical retrace implies (the horizontal blanking is not modelled).
 std::uint8_t input_status_1(Micros t) { return in_vertical_retrace(t) ? 0x09 : 0x00; }
+
+// The port map: which unit answers each port this PC decodes. Every other
+// port reads FFh and ignores writes.
+enum class PortUnit : std::uint8_t { kNone, kAdapter, kInputStatus, kTimer };
+
+struct PortRoute {
+  std::uint16_t port;
+  PortUnit unit;
+};
+
+constexpr PortRoute kPortMap[] = {
+    {kTimerChannel0, PortUnit::kTimer},      {kTimerChannel1, PortUnit::kTimer},
+    {kTimerChannel2, PortUnit::kTimer},      {kTimerControl, PortUnit::kTimer},
+    {kSpeakerControl, PortUnit::kTimer},     {kMiscOutput, PortUnit::kAdapter},
+    {kSequencerIndex, PortUnit::kAdapter},   {kSequencerData, PortUnit::kAdapter},
+    {kDacReadIndex, PortUnit::kAdapter},     {kDacWriteIndex, PortUnit::kAdapter},
+    {kDacData, PortUnit::kAdapter},          {kMiscOutputRead, PortUnit::kAdapter},
+    {kGraphicsIndex, PortUnit::kAdapter},    {kGraphicsData, PortUnit::kAdapter},
+    {kCrtcIndex, PortUnit::kAdapter},        {kCrtcData, PortUnit::kAdapter},
+    {kInputStatus1, PortUnit::kInputStatus},
+};
+
+// The map as a table indexed by port (all of them below 400h), built at
+// compile time; a port listed twice does not compile.
+constexpr std::uint16_t kDecodedPorts = 0x400;
+constexpr std::array<PortUnit, kDecodedPorts> kPortUnits = [] {
+  std::array<PortUnit, kDecodedPorts> units{};
+  for (const PortRoute& route : kPortMap) {
+    if (route.port >= kDecodedPorts || units[route.port] != PortUnit::kNone)
+      throw "a port outside the table or listed twice";
+    units[route.port] = route.unit;
+  }
+  return units;
+}();
+
+PortUnit unit_of(std::uint16_t port) {
+  return port < kDecodedPorts ? kPortUnits[port] : PortUnit::kNone;
+}
 
 }  // namespace
 
@@ -30,10 +72,10 @@ void Machine::power_on(std::string_view command) {
   // screen since power-on.
   bios_program_mode(*this, 0x03);
   // The prompt and the command as DOS echoed them, then the line end of Enter.
-  for (const char c : kDosPrompt) bios_teletype(*this, static_cast<std::uint8_t>(c), 0x07, false);
-  for (const char c : command) bios_teletype(*this, static_cast<std::uint8_t>(c), 0x07, false);
-  bios_teletype(*this, '\r', 0x07, false);
-  bios_teletype(*this, '\n', 0x07, false);
+  for (const char c : kDosPrompt) int10_teletype(*this, static_cast<std::uint8_t>(c), 0x07, false);
+  for (const char c : command) int10_teletype(*this, static_cast<std::uint8_t>(c), 0x07, false);
+  int10_teletype(*this, '\r', 0x07, false);
+  int10_teletype(*this, '\n', 0x07, false);
 }
 
 void Machine::wait_until(Micros t_us) {
@@ -56,46 +98,46 @@ void Machine::wait_until(Micros t_us) {
 }
 
 std::uint8_t Machine::in(std::uint16_t port) {
-  switch (port) {
-    case 0x3DA: {
-      // A program polling the bit sees the same values it would see on the
-      // card; only a read that would repeat the last read's value, the bit
-      // unchanged since, is skipped by moving time to the next change of the
-      // bit. (A bit that went round in between, say during a delay, is read
-      // as it stands.) While the bit is unchanged, its next change after the
-      // last read is also its next change after now.
-      if (last_status_read_us_) {
-        const Micros change = next_retrace_change_us(*last_status_read_us_);
-        if (change > now_us()) wait_until(change);
-      }
-      last_status_read_us_ = now_us();
-      return input_status_1(now_us());
-    }
-    // The timer (channels 0-2, control) and the speaker port are the speaker's.
-    case 0x40:
-    case 0x41:
-    case 0x42:
-    case 0x43:
-    case 0x61:
-      return speaker.read_port(port);
-    default:
+  switch (unit_of(port)) {
+    case PortUnit::kAdapter:
       return vga.in(port);
+    case PortUnit::kInputStatus:
+      return read_input_status_1();
+    case PortUnit::kTimer:
+      return speaker.read_port(port);
+    case PortUnit::kNone:
+      break;
   }
+  return 0xFF;  // floating bus
 }
 
 void Machine::out(std::uint16_t port, std::uint8_t value) {
-  switch (port) {
-    case 0x40:
-    case 0x41:
-    case 0x42:
-    case 0x43:
-    case 0x61:
-      speaker.write_port(port, value, now_us());
-      break;
-    default:
+  switch (unit_of(port)) {
+    case PortUnit::kAdapter:
       vga.out(port, value);
       break;
+    case PortUnit::kTimer:
+      speaker.write_port(port, value, now_us());
+      break;
+    case PortUnit::kInputStatus:  // read only
+    case PortUnit::kNone:
+      break;
   }
+}
+
+std::uint8_t Machine::read_input_status_1() {
+  // A program polling the bit sees the same values it would see on the
+  // card; only a read that would repeat the last read's value, the bit
+  // unchanged since, is skipped by moving time to the next change of the
+  // bit. (A bit that went round in between, say during a delay, is read
+  // as it stands.) While the bit is unchanged, its next change after the
+  // last read is also its next change after now.
+  if (last_status_read_us_) {
+    const Micros change = next_retrace_change_us(*last_status_read_us_);
+    if (change > now_us()) wait_until(change);
+  }
+  last_status_read_us_ = now_us();
+  return input_status_1(now_us());
 }
 
 bool Machine::type_key(KeyPress key) {

@@ -1,7 +1,7 @@
-// The emulated PC: adapter, keyboard buffer, speaker, clock, and the BIOS and
-// console state that the services keep. One thread; emulated time moves only
-// through wait_until(), which hands each stretch of time to the host, latches
-// the CRTC start address at every refresh start and runs the host's events.
+// The emulated PC: adapter, keyboard buffer, speaker, clock, and the state
+// that the BIOS, DOS and the console keep (bios.h, dos.h, console.h). One thread; emulated time
+// moves only through wait_until(), which hands each stretch of time to the host, latches the CRTC
+// start address at every refresh start and runs the host's events.
 //
 // Programs reach the current Machine through the free functions of
 // platform/pc.h and platform/console.h; nothing else in platform/ is global.
@@ -12,7 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/bios.h"
 #include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
@@ -31,32 +34,6 @@ struct ProgramEnd {
 struct RunStopped {
   int code = 0;
   std::string why;
-};
-
-// What the BIOS keeps in its data area for the video services.
-struct BiosVideoState {
-  std::uint8_t mode = 0x03;
-  std::uint8_t cursor_row = 0;  // page 0, from 0
-  std::uint8_t cursor_col = 0;
-  std::uint16_t cursor_type = 0x0607;  // as last asked through 01h
-  std::uint8_t columns = 80;
-  std::uint8_t rows = 25;
-
-  // The text cell under the cursor, counted from the top left.
-  unsigned cursor_cell() const { return cursor_row * columns + cursor_col; }
-};
-
-// The text console of infoview (a CRT unit): its attribute and the scan code
-// of an extended key that GetKey returns on its next call.
-struct ConsoleState {
-  std::uint8_t attr = 0x07;
-  std::optional<std::uint8_t> pending_scan;
-};
-
-// What DOS keeps for function 06h: the scan code of an extended key, handed
-// over on the call after the 0 that announced it.
-struct DosState {
-  std::optional<std::uint8_t> pending_scan;
 };
 
 class Machine {
@@ -101,6 +78,8 @@ class Machine {
   void record(std::string_view ev, std::initializer_list<TraceField> fields = {});
 
  private:
+  std::uint8_t read_input_status_1();
+
   Clock clock_;
   std::optional<Micros> last_status_read_us_;  // when Input Status 1 was last read
   bool break_pending_ = false;

@@ -3,9 +3,6 @@
 
 #include <algorithm>
 
-#include "platform/bios.h"
-#include "platform/dos.h"
-
 namespace pc {
 
 void rep_stosw(std::uint16_t segment, std::uint16_t offset, std::uint16_t value,
@@ -46,18 +43,5 @@ void rep_movsb(std::uint16_t segment, std::uint16_t offset, const std::uint8_t* 
       vga.write_planar(static_cast<std::uint16_t>(offset + i), source[i]);
   }
 }
-
-void int10_set_mode(std::uint8_t mode) { bios_set_mode(machine(), mode); }
-void int10_set_cursor_shape(std::uint8_t start, std::uint8_t end) {
-  bios_set_cursor_shape(machine(), start, end);
-}
-void int10_set_cursor_position(std::uint8_t page, std::uint8_t row, std::uint8_t col) {
-  if (page != 0) return;  // only page 0 is kept and shown
-  bios_set_cursor_position(machine(), row, col);
-}
-
-bool int21_direct_input(std::uint8_t& ch) { return dos_direct_input(machine(), ch); }
-void int21_print_string(const std::uint8_t* text) { dos_print_string(machine(), text); }
-void int21_exit(std::uint8_t code) { dos_exit(machine(), code); }
 
 }  // namespace pc

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/bios.h"
+#include "platform/dos.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -44,13 +46,18 @@ void rep_stosw(std::uint16_t segment, std::uint16_t offset, std::uint16_t value,
 void rep_movsb(std::uint16_t segment, std::uint16_t offset, const std::uint8_t* source,
                std::uint32_t count);
 
-// INT 10h.
-void int10_set_mode(std::uint8_t mode);                                                 // AH=00h
-void int10_set_cursor_shape(std::uint8_t start, std::uint8_t end);                      // AH=01h
-void int10_set_cursor_position(std::uint8_t page, std::uint8_t row, std::uint8_t col);  // AH=02h
-// INT 21h.
-bool int21_direct_input(std::uint8_t& ch);          // AH=06h, DL=FFh
-void int21_print_string(const std::uint8_t* text);  // AH=09h
-[[noreturn]] void int21_exit(std::uint8_t code);    // AH=4Ch
+// INT 10h and INT 21h on the current Machine (bios.h and dos.h have each
+// service, on a given Machine).
+inline void int10_set_mode(std::uint8_t mode) { int10_set_mode(machine(), mode); }  // AH=00h
+inline void int10_set_cursor_shape(std::uint8_t start, std::uint8_t end) {          // AH=01h
+  int10_set_cursor_shape(machine(), start, end);
+}
+inline void int10_set_cursor_position(std::uint8_t page, std::uint8_t row,  // AH=02h
+                                      std::uint8_t col) {
+  int10_set_cursor_position(machine(), page, row, col);
+}
+inline bool int21_direct_input(std::uint8_t& ch) { return int21_direct_input(machine(), ch); }
+inline void int21_print_string(const std::uint8_t* text) { int21_print_string(machine(), text); }
+[[noreturn]] inline void int21_exit(std::uint8_t code) { int21_exit(machine(), code); }
 
 }  // namespace pc

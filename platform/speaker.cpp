@@ -6,11 +6,13 @@
 //      which hosts turn into sound (the headless host into a WAV file).
 #include "platform/speaker.h"
 
+#include "platform/machine.h"
+
 namespace pc {
 
 void Speaker::write_port(std::uint16_t port, std::uint8_t value, Micros now_us) {
   switch (port) {
-    case 0x43:
+    case kTimerControl:
       if ((value >> 6) == 2) {  // a mode byte for channel 2
         const unsigned access = (value >> 4) & 3;
         if (access == 0) break;  // counter latch command: nothing to change
@@ -18,7 +20,7 @@ void Speaker::write_port(std::uint16_t port, std::uint8_t value, Micros now_us) 
         low_byte_next_ = true;
       }
       break;
-    case 0x42: {
+    case kTimerChannel2: {
       const unsigned access = (control_ >> 4) & 3;
       if (access == 1) {
         divisor_ = value;
@@ -35,7 +37,7 @@ void Speaker::write_port(std::uint16_t port, std::uint8_t value, Micros now_us) 
       note_change(now_us);
       break;
     }
-    case 0x61:
+    case kSpeakerControl:
       port61_ = value;
       note_change(now_us);
       break;
@@ -45,7 +47,7 @@ void Speaker::write_port(std::uint16_t port, std::uint8_t value, Micros now_us) 
 }
 
 std::uint8_t Speaker::read_port(std::uint16_t port) const {
-  if (port == 0x61) return port61_;
+  if (port == kSpeakerControl) return port61_;
   return 0xFF;
 }
 
@@ -58,6 +60,17 @@ void Speaker::note_change(Micros now_us) {
   const double hz = playing_hz();
   const double before = history_.empty() ? 0 : history_.back().hz;
   if (hz != before) history_.push_back({now_us, hz});
+}
+
+void speaker_on(Machine& m, std::uint16_t divisor) {
+  m.out(kTimerControl, 0xB6);
+  m.out(kTimerChannel2, static_cast<std::uint8_t>(divisor));
+  m.out(kTimerChannel2, static_cast<std::uint8_t>(divisor >> 8));
+  m.out(kSpeakerControl, static_cast<std::uint8_t>(m.in(kSpeakerControl) | 0x03));
+}
+
+void speaker_off(Machine& m) {
+  m.out(kSpeakerControl, static_cast<std::uint8_t>(m.in(kSpeakerControl)&0xFC));
 }
 
 }  // namespace pc

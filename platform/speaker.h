@@ -11,7 +11,19 @@
 
 namespace pc {
 
+class Machine;
+
+// The timer's input clock, and its whole hertz, which programs divide by a
+// tone's frequency to get the divisor.
 inline constexpr double kTimerHz = 1193181.6667;
+inline constexpr std::uint32_t kTimerWholeHz = static_cast<std::uint32_t>(kTimerHz);
+
+// The ports of the timer and the speaker.
+inline constexpr std::uint16_t kTimerChannel0 = 0x40;
+inline constexpr std::uint16_t kTimerChannel1 = 0x41;
+inline constexpr std::uint16_t kTimerChannel2 = 0x42;   // the speaker's tone
+inline constexpr std::uint16_t kTimerControl = 0x43;    // mode bytes
+inline constexpr std::uint16_t kSpeakerControl = 0x61;  // bit 0 gate of channel 2, bit 1 data
 
 struct ToneChange {
   Micros t_us = 0;
@@ -37,4 +49,9 @@ class Speaker {
   std::vector<ToneChange> history_;
 };
 
+// The speaker as programs drive it: timer channel 2 loaded with `divisor`
+// (mode byte B6h, then the low and the high byte) and port 61h bits 0-1 set;
+// off clears the two bits again.
+void speaker_on(Machine& m, std::uint16_t divisor);
+void speaker_off(Machine& m);
 }  // namespace pc

@@ -2,38 +2,40 @@
 // files themselves (vga_*.h) keep their own index and write rules.
 #include "platform/vga.h"
 
+#include "platform/vga_ports.h"
+
 namespace pc {
 
 void Vga::out(std::uint16_t port, std::uint8_t value) {
   switch (port) {
-    case 0x3C2:
+    case kMiscOutput:
       misc_output = value;
       break;
-    case 0x3C4:
+    case kSequencerIndex:
       sequencer.index = value;
       break;
-    case 0x3C5:
+    case kSequencerData:
       sequencer.write_data(value);
       break;
-    case 0x3C7:
+    case kDacReadIndex:
       dac.set_read_index(value);
       break;
-    case 0x3C8:
+    case kDacWriteIndex:
       dac.set_write_index(value);
       break;
-    case 0x3C9:
+    case kDacData:
       dac.write_data(value);
       break;
-    case 0x3CE:
+    case kGraphicsIndex:
       graphics.index = value;
       break;
-    case 0x3CF:
+    case kGraphicsData:
       graphics.write_data(value);
       break;
-    case 0x3D4:
+    case kCrtcIndex:
       crtc.index = value;
       break;
-    case 0x3D5:
+    case kCrtcData:
       crtc.write_data(value);
       break;
     default:
@@ -43,23 +45,23 @@ void Vga::out(std::uint16_t port, std::uint8_t value) {
 
 std::uint8_t Vga::in(std::uint16_t port) {
   switch (port) {
-    case 0x3C4:
+    case kSequencerIndex:
       return sequencer.index;
-    case 0x3C5:
+    case kSequencerData:
       return sequencer.read_data();
-    case 0x3C8:
+    case kDacWriteIndex:
       return dac.write_index;
-    case 0x3C9:
+    case kDacData:
       return dac.read_data();
-    case 0x3CC:
+    case kMiscOutputRead:
       return misc_output;
-    case 0x3CE:
+    case kGraphicsIndex:
       return graphics.index;
-    case 0x3CF:
+    case kGraphicsData:
       return graphics.read_data();
-    case 0x3D4:
+    case kCrtcIndex:
       return crtc.index;
-    case 0x3D5:
+    case kCrtcData:
       return crtc.read_data();
     default:
       return 0xFF;  // floating bus

@@ -76,7 +76,7 @@ TEST_F(FilesTest, PngShotsHaveTheAdaptersResolution) {
     for (int x = 0; x < 9; ++x) lit |= text.pixels[y * 720 + x] == 0xAAAAAA;
   EXPECT_TRUE(lit);
 
-  bios_set_mode(machine, 0x13);
+  int10_set_mode(machine, 0x13);
   machine.vga.latch_start_address();
   ASSERT_TRUE(write_shot(path("graphics.png"), machine, error)) << error;
   const Picture graphics = read_png(path("graphics.png"));

@@ -165,9 +165,9 @@ TEST_F(ConsoleTest, DelayMovesEmulatedTime) {
 
 TEST_F(ConsoleTest, ToneOnSetsTheTimerDivisorAndToneOffSilences) {
   ToneOn(9000);
-  EXPECT_NEAR(m.speaker.playing_hz(), kTimerHz / (1193181 / 9000), 1e-9);
+  EXPECT_NEAR(m.speaker.playing_hz(), kTimerHz / (kTimerWholeHz / 9000), 1e-9);
   ToneOn(18);  // too low for the timer: no change
-  EXPECT_NEAR(m.speaker.playing_hz(), kTimerHz / (1193181 / 9000), 1e-9);
+  EXPECT_NEAR(m.speaker.playing_hz(), kTimerHz / (kTimerWholeHz / 9000), 1e-9);
   ToneOn(7000);
   EXPECT_NEAR(m.speaker.playing_hz(), kTimerHz / 170, 1e-9);
   ToneOff();

@@ -212,7 +212,7 @@ TEST_F(MachineTest, PowerOnRecordsNoModeEvent) {
   other.trace = &sink;
   other.power_on("wave");
   EXPECT_TRUE(sink.events.empty());
-  bios_set_mode(other, 0x13);
+  int10_set_mode(other, 0x13);
   ASSERT_EQ(sink.events.size(), 1u);
   EXPECT_EQ(sink.events[0].ev, "mode");
   EXPECT_EQ(sink.events[0].fields[0].second, 0x13);

@@ -58,7 +58,7 @@ TEST_F(ServicesTest, PrintStringTypesUpToTheDollarKeepingAttributes) {
 
 TEST_F(ServicesTest, TeletypeScrollsPastTheLastRow) {
   int10_set_cursor_position(0, 24, 79);
-  bios_teletype(m, 'x', 0x07, false);
+  int10_teletype(m, 'x', 0x07, false);
   EXPECT_EQ(m.bios.cursor_row, 24);
   EXPECT_EQ(m.bios.cursor_col, 0);
   EXPECT_EQ(char_at(23, 79), 'x');

@@ -105,7 +105,7 @@ TEST_F(WindowHostTest, ThePictureFillsA4By3RectangleWithBlackBarsAroundIt) {
     machine_.vga.text[2 * i] = 0xDB;
     machine_.vga.text[2 * i + 1] = 0x0F;
   }
-  bios_set_cursor_shape(machine_, 0x20, 0x00);  // no cursor
+  int10_set_cursor_shape(machine_, 0x20, 0x00);  // no cursor
   open();
   ASSERT_NE(window(), nullptr);
   wait_ms(100);

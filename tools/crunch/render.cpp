@@ -30,7 +30,7 @@ bool render_png(const std::vector<std::uint8_t>& stream, int rows, const std::st
   pc::Machine machine;
   pc::MachineScope scope(machine);
   machine.power_on("");
-  pc::bios_set_cursor_shape(machine, 0xFF, 0xFF);  // no cursor, so that only the picture shows
+  pc::int10_set_cursor_shape(machine, 0xFF, 0xFF);  // no cursor, so that only the picture shows
   for (int first = 0; first < rows; first += kScreenRows) {
     // Each page starts black.
     std::fill(machine.vga.text.begin(), machine.vga.text.begin() + 4000, std::uint8_t{0});
