@@ -5,15 +5,10 @@
 
 #include <memory>
 
-#include "platform/host/host_base.h"
+#include "platform/host/frontend.h"
 
 namespace pc::host {
 
-class HeadlessHost final : public HostBase {
- public:
-  using HostBase::HostBase;
-};
-
-std::unique_ptr<HostBase> make_headless_host(const LaunchOptions& options);
+std::unique_ptr<Frontend> make_headless_host();
 
 }  // namespace pc::host

@@ -1,10 +1,8 @@
 // The launcher: command line -> host -> powered-on Machine -> program -> exit
 // status. Whatever way the program ends (return, ProgramExit, DOS 4Ch, a host
-// stopping the run), the host's finish() writes the end shots, the trace's
+// stopping the run), the run's finish() writes the end shots, the trace's
 // exit and the audio before the status is returned.
 #include "platform/host/launcher.h"
-
-#include <unistd.h>
 
 #include <exception>
 #include <iostream>
@@ -12,65 +10,57 @@
 #include <string>
 
 #include "platform/host/headless_host.h"
+#include "platform/host/host_table.h"
 #include "platform/host/options.h"
-#include "platform/host/terminal/terminal_host.h"
-#include "platform/host/window/window_host.h"
+#include "platform/host/outputs.h"
+#include "platform/host/run.h"
 #include "platform/machine.h"
 
 namespace pc::host {
 namespace {
 
 constexpr int kExitBadUsage = 2;
-constexpr int kExitFileError = 4;
 constexpr int kExitInternal = 70;
 
-const char* host_name(HostKind kind) {
-  switch (kind) {
-    case HostKind::kWindow:
-      return "window";
-    case HostKind::kTerminal:
-      return "terminal";
-    default:
-      return "headless";
+// The host asked for, else the first of the table that can run here and
+// opens; headless when none does.
+std::unique_ptr<Frontend> make_host(const LaunchOptions& options, const std::string& name) {
+  std::string error;
+  if (!options.host.empty()) {
+    const HostEntry* entry = find_host(options.host);
+    if (entry == nullptr) return nullptr;  // checked by run()
+    if (auto host = entry->make(options, name, error)) return host;
+    if (!error.empty()) std::cerr << name << ": " << error << '\n';
+    std::cerr << name << ": the " << options.host
+              << " host is not available here; running headless\n";
+    return make_headless_host();
   }
-}
-
-std::unique_ptr<HostBase> make_host(const LaunchOptions& options, std::string_view name) {
-  HostKind kind = options.host;
-  if (kind == HostKind::kDefault) {
-    if (window_available())
-      kind = HostKind::kWindow;
-    else if (isatty(STDOUT_FILENO))
-      kind = HostKind::kTerminal;
-    else
-      kind = HostKind::kHeadless;
+  for (const HostEntry& entry : host_table()) {
+    if (!entry.can_run_here(options)) continue;
+    if (auto host = entry.make(options, name, error)) return host;
+    if (!error.empty()) std::cerr << name << ": " << error << '\n';
+    error.clear();
   }
-  std::unique_ptr<HostBase> host;
-  if (kind == HostKind::kWindow)
-    host = make_window_host(options, name);
-  else if (kind == HostKind::kTerminal)
-    host = make_terminal_host(options, name);
-  if (!host) {
-    if (kind != HostKind::kHeadless)
-      std::cerr << name << ": the " << host_name(kind)
-                << " host is not available here; running headless\n";
-    host = make_headless_host(options);
-  }
-  return host;
+  return make_headless_host();
 }
 
 int run(const Program& program, const LaunchOptions& options) {
   const std::string name(program.name);
-  std::unique_ptr<HostBase> host = make_host(options, name);
+  if (!options.host.empty() && find_host(options.host) == nullptr) {
+    std::cerr << name << ": the " << options.host << " host is not built into this program\n";
+    return kExitBadUsage;
+  }
+  Run run(make_host(options, name), options.keys, name);
+  add_outputs(run, options);
   Machine machine;
   MachineScope scope(machine);
-  machine.host = host.get();
+  machine.host = &run;
 
   int code = 0;
   bool started = false;
   try {
     machine.power_on(name);
-    host->start(machine);
+    run.start(machine);
     started = true;
     program.entry();
   } catch (const ProgramEnd& end) {
@@ -89,15 +79,14 @@ int run(const Program& program, const LaunchOptions& options) {
     machine.host = nullptr;
     return code;
   }
-  bool files_ok = false;
+  int status = kExitInternal;
   try {
-    files_ok = host->finish(machine, code);
+    status = run.finish(machine, code);
   } catch (const std::exception& e) {
     std::cerr << name << ": internal error while writing the run's files: " << e.what() << '\n';
-    return kExitInternal;
   }
   machine.host = nullptr;
-  return files_ok ? code : kExitFileError;
+  return status;
 }
 
 }  // namespace

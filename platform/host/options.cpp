@@ -6,6 +6,7 @@
 // error costs nothing but a message and exit status 2.
 #include "platform/host/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -197,16 +198,12 @@ bool parse_options(int argc, const char* const* argv, LaunchOptions& out, std::s
 
     if (name == "--host") {
       if (!needs_value("--host=window|terminal|headless")) return false;
-      if (value == "window")
-        o.host = HostKind::kWindow;
-      else if (value == "terminal")
-        o.host = HostKind::kTerminal;
-      else if (value == "headless")
-        o.host = HostKind::kHeadless;
-      else {
+      if (std::find(std::begin(kKnownHosts), std::end(kKnownHosts), value) ==
+          std::end(kKnownHosts)) {
         error = "unknown host " + quoted(value) + " (hosts: window, terminal, headless)";
         return false;
       }
+      o.host = std::string(value);
     } else if (name == "--keys") {
       if (!has_value) {
         error = "option --keys needs a value: --keys=SCRIPT";

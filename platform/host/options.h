@@ -15,7 +15,9 @@
 
 namespace pc::host {
 
-enum class HostKind { kDefault, kWindow, kTerminal, kHeadless };
+// The hosts --host= names, whether this build has them or not.
+inline constexpr std::string_view kKnownHosts[] = {"window", "terminal", "headless"};
+
 enum class TerminalColours { kAuto, kTrue, k256, k16 };
 
 // One word of a key script: a key, or Ctrl-Break, arriving `delay_ms` after the
@@ -37,7 +39,7 @@ enum class ShotForm { kPng, kText, kCells };
 std::optional<ShotForm> shot_form(std::string_view file);
 
 struct LaunchOptions {
-  HostKind host = HostKind::kDefault;
+  std::string host;  // empty: the first of the host table that can run here
   std::vector<ScriptKey> keys;
   std::vector<Shot> shots;
   std::string audio_file;

@@ -118,7 +118,7 @@ TEST(Options, EveryOptionIsRead) {
                      "--speed=2.5", "--fullscreen", "--colors=256", "--help", "--version"},
                     o, error))
       << error;
-  EXPECT_EQ(o.host, HostKind::kHeadless);
+  EXPECT_EQ(o.host, "headless");
   ASSERT_EQ(o.keys.size(), 2u);  // --keys given twice: both scripts, in order
   EXPECT_EQ(o.keys[1].key.ch, 13);
   ASSERT_EQ(o.shots.size(), 3u);
@@ -136,7 +136,7 @@ TEST(Options, EveryOptionIsRead) {
 
   LaunchOptions d;
   ASSERT_TRUE(parse({}, d, error));
-  EXPECT_EQ(d.host, HostKind::kDefault);
+  EXPECT_EQ(d.host, "");
   EXPECT_DOUBLE_EQ(d.speed, 1.0);
   EXPECT_EQ(d.colours, TerminalColours::kAuto);
 }

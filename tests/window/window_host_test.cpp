@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/bios.h"
+#include "platform/host/run.h"
 #include "platform/host/shot_writer.h"
 #include "platform/host/window/frame_presenter.h"
 #include "platform/host/window/texture_presenter.h"
@@ -32,7 +33,7 @@ namespace {
 class WindowHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!window_available()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    if (!kWindowHost.can_run_here(options_)) GTEST_SKIP() << "no display (run under xvfb-run)";
     machine_.power_on("test");
   }
   void TearDown() override {
@@ -42,8 +43,10 @@ class WindowHostTest : public ::testing::Test {
 
   void open(double speed = 1.0) {
     options_.speed = speed;
-    host_ = make_window_host(options_, "test");
-    ASSERT_NE(host_, nullptr);
+    std::string error;
+    std::unique_ptr<Frontend> frontend = kWindowHost.make(options_, "test", error);
+    ASSERT_NE(frontend, nullptr) << error;
+    host_ = std::make_unique<host::Run>(std::move(frontend), options_.keys, "test");
     machine_.host = host_.get();
     host_->start(machine_);
   }
@@ -96,7 +99,7 @@ class WindowHostTest : public ::testing::Test {
 
   LaunchOptions options_;
   Machine machine_;
-  std::unique_ptr<HostBase> host_;
+  std::unique_ptr<host::Run> host_;
 };
 
 TEST_F(WindowHostTest, ThePictureFillsA4By3RectangleWithBlackBarsAroundIt) {
@@ -174,7 +177,7 @@ TEST_F(WindowHostTest, ClosingTheWindowStopsTheRunAtOnceWithStatus130) {
     EXPECT_EQ(stop.code, 130);
     EXPECT_LT(machine_.now_us(), Micros{1'000'000});
   }
-  EXPECT_TRUE(host_->finish(machine_, 130));  // no waiting for a key after a close
+  EXPECT_EQ(host_->finish(machine_, 130), 130);  // no waiting for a key after a close
 }
 
 TEST_F(WindowHostTest, EmulatedTimeDoesNotRunAheadOfTheWallClockTimesTheSpeed) {
@@ -217,7 +220,7 @@ TEST_F(WindowHostTest, AtTheEndDosShowsItsPromptAndTheWindowWaitsForAKey) {
     push_key(SDLK_SPACE);  // pressed while the end screen shows
   });
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(host_->finish(machine_, 0));
+  EXPECT_EQ(host_->finish(machine_, 0), 0);
   user.join();
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
   // The prompt with the command that started the program, and after it the

@@ -1,19 +1,15 @@
-// chafa: pixels -> terminal symbols or terminal images.
+// chafa: pixels -> terminal symbols (its best match of block symbols and
+// colours for each cell) or terminal images.
 #include "platform/host/terminal/picture_renderer.h"
 
 #include <chafa.h>
 
-#include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "platform/host/rgb_bytes.h"
 
 namespace pc::host {
 namespace {
-
-// Terminal cells are about twice as tall as wide when the terminal does not say.
-constexpr int kDefaultCellW = 8, kDefaultCellH = 16;
 
 ChafaCanvasMode canvas_mode(ColourDepth depth) {
   switch (depth) {
@@ -93,25 +89,16 @@ PictureRenderer::~PictureRenderer() {
 }
 
 Placement PictureRenderer::fit(const TermSize& size) {
-  const bool pixels = protocol_ != PixelProtocol::kSymbols;
-  const int cw = size.cell_px_w > 0 ? size.cell_px_w : kDefaultCellW;
-  const int ch = size.cell_px_h > 0 ? size.cell_px_h : kDefaultCellH;
-  // An image reaching the last row would scroll the screen: keep it free.
-  const int avail_rows = std::max(1, pixels ? size.rows - 1 : size.rows);
-  // cols * cw : rows * ch = 4 : 3
-  int cols = std::min(size.cols, static_cast<int>(std::floor(4.0 * avail_rows * ch / (3.0 * cw))));
-  int rows = std::min(avail_rows, static_cast<int>(std::lround(3.0 * cols * cw / (4.0 * ch))));
-  cols = std::max(cols, 1);
-  rows = std::max(rows, 1);
-  if (cols != impl_->cols || rows != impl_->rows || !impl_->canvas) {
+  const Placement at = fit_picture(size, protocol_ != PixelProtocol::kSymbols);
+  if (at.cols != impl_->cols || at.rows != impl_->rows || !impl_->canvas) {
     if (impl_->canvas) chafa_canvas_unref(impl_->canvas);
-    chafa_canvas_config_set_geometry(impl_->config, cols, rows);
-    chafa_canvas_config_set_cell_geometry(impl_->config, cw, ch);
+    chafa_canvas_config_set_geometry(impl_->config, at.cols, at.rows);
+    chafa_canvas_config_set_cell_geometry(impl_->config, cell_px_w(size), cell_px_h(size));
     impl_->canvas = chafa_canvas_new(impl_->config);
-    impl_->cols = cols;
-    impl_->rows = rows;
+    impl_->cols = at.cols;
+    impl_->rows = at.rows;
   }
-  return Placement{(size.cols - cols) / 2, (size.rows - rows) / 2, cols, rows};
+  return at;
 }
 
 void PictureRenderer::draw_cells(const Picture& picture, CellGrid& out) {

@@ -1,8 +1,9 @@
-// The 256-colour picture in a terminal, drawn by chafa.
+// The 256-colour picture in a terminal: drawn by chafa where the build has it
+// (picture_renderer.cpp), else in half blocks (picture_renderer_blocks.cpp).
 //
 // In:  the scanned-out 320x200 RGB picture and the terminal's size.
-// Out: either cells (chafa's choice of block symbols and their two colours,
-//      which the cell renderer then sends as a diff) or, where the terminal
+// Out: either cells (block symbols and their two colours, which the cell
+//      renderer then sends as a diff) or, where chafa finds the terminal
 //      shows real pixels (sixel, kitty), one image sequence a frame.
 // The picture keeps the monitor's 4:3 shape, as large as the terminal allows.
 #pragma once
@@ -27,6 +28,13 @@ struct Placement {
   int col = 0, row = 0;    // top left, terminal cells from 0
   int cols = 0, rows = 0;  // size in cells
 };
+
+// The picture's cells in the terminal: 4:3, as large as it allows, centred;
+// `pixels` keeps the last row free (an image there would scroll the screen).
+Placement fit_picture(const TermSize& size, bool pixels);
+// A cell's size in pixels, as the terminal says or as most terminals have it.
+int cell_px_w(const TermSize& size);
+int cell_px_h(const TermSize& size);
 
 class PictureRenderer {
  public:

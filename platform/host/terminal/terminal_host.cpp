@@ -29,6 +29,7 @@
 
 #include "platform/cp437.h"
 #include "platform/display.h"
+#include "platform/host/key_stroke.h"
 #include "platform/host/real_time.h"
 #include "platform/host/terminal/cell_renderer.h"
 #include "platform/host/terminal/key_decoder.h"
@@ -36,6 +37,7 @@
 #include "platform/host/terminal/term_colour.h"
 #include "platform/host/terminal/tty_output.h"
 #include "platform/host/terminal/tty_session.h"
+#include "platform/machine.h"
 
 namespace pc::host {
 namespace {
@@ -56,10 +58,10 @@ std::uint64_t steady_us() {
           .count());
 }
 
-class TerminalHost final : public HostBase {
+class TerminalHost final : public Frontend {
  public:
   TerminalHost(const LaunchOptions& options, std::string_view program_name)
-      : HostBase(options), program_name_(program_name), pace_(options.speed) {
+      : program_name_(program_name), pace_(options.speed) {
     depth_ = colour_depth_for(options.colours, std::getenv("COLORTERM"), std::getenv("TERM"));
   }
 
@@ -81,7 +83,6 @@ class TerminalHost final : public HostBase {
 
   void start(Machine& machine) override {
     pace_.anchor(SteadyClock::now(), machine.now_us());
-    HostBase::start(machine);
     render(machine);
   }
 
@@ -101,7 +102,6 @@ class TerminalHost final : public HostBase {
   }
 
   void on_refresh(Machine& machine) override {
-    HostBase::on_refresh(machine);
     const SteadyClock::time_point now = SteadyClock::now();
     const auto interval = machine.vga.graphics_mode() ? kPictureFrameInterval : kTextFrameInterval;
     if (now - last_frame_ < interval) return;
@@ -115,8 +115,20 @@ class TerminalHost final : public HostBase {
     render(machine);
   }
 
-  bool finish(Machine& machine, int exit_code) override {
-    const bool files_ok = HostBase::finish(machine, exit_code);
+  bool wait_for_key(Machine& machine, std::string& why) override {
+    while (machine.keyboard.empty()) {
+      if (!session_.has_input() || input_closed_) {
+        why = "standard input gives no more keys";
+        return false;
+      }
+      machine.wait_until(next_refresh_start_us(machine.now_us()));
+    }
+    return true;
+  }
+
+  // The run's files are written: the last text screen goes onto the
+  // terminal's normal screen and the terminal is given back.
+  void end(Machine& machine, const RunEnd&) override {
     if (session_.is_open()) {
       // An answer still on its way would land on the shell's command line.
       const SteadyClock::time_point until = SteadyClock::now() + std::chrono::milliseconds(500);
@@ -136,16 +148,6 @@ class TerminalHost final : public HostBase {
       session_.restore();
     }
     release_messages();
-    return files_ok;
-  }
-
- protected:
-  void live_key(Machine& machine) override {
-    while (machine.keyboard.empty()) {
-      if (!session_.has_input() || input_closed_)
-        throw RunStopped{3, "standard input gives no more keys"};
-      machine.wait_until(next_refresh_start_us(machine.now_us()));
-    }
   }
 
  private:
@@ -341,17 +343,18 @@ class TerminalHost final : public HostBase {
   SteadyClock::time_point reply_deadline_{};
 };
 
-}  // namespace
+// Standard output is a terminal.
+bool terminal_can_run(const LaunchOptions&) { return ::isatty(STDOUT_FILENO) == 1; }
 
-std::unique_ptr<HostBase> make_terminal_host(const LaunchOptions& options,
-                                             std::string_view program_name) {
+std::unique_ptr<Frontend> make_terminal_host(const LaunchOptions& options,
+                                             std::string_view program_name, std::string& error) {
   auto host = std::make_unique<TerminalHost>(options, program_name);
-  std::string error;
-  if (!host->open(error)) {
-    std::cerr << program_name << ": " << error << '\n';
-    return nullptr;
-  }
+  if (!host->open(error)) return nullptr;
   return host;
 }
+
+}  // namespace
+
+const HostEntry kTerminalHost{"terminal", terminal_can_run, make_terminal_host};
 
 }  // namespace pc::host

@@ -82,12 +82,11 @@ void text_signature(const Vga& vga, std::uint64_t refresh, std::vector<std::uint
   out.push_back(static_cast<std::uint8_t>(blink_on(refresh) << 1 | cursor_blink_on(refresh)));
 }
 
-class WindowHost final : public HostBase {
+class WindowHost final : public Frontend {
  public:
   WindowHost(const LaunchOptions& options, std::string program, SDL_Window* window,
              std::unique_ptr<FramePresenter> presenter)
-      : HostBase(options),
-        program_(std::move(program)),
+      : program_(std::move(program)),
         window_(window),
         presenter_(std::move(presenter)),
         audio_(options.speed),
@@ -113,7 +112,6 @@ class WindowHost final : public HostBase {
   void start(Machine& machine) override {
     pace_.anchor(WallClock::now(), machine.now_us());
     show_if_changed(machine.vga, machine.refresh(), true);
-    HostBase::start(machine);
   }
 
   void pass_time(Machine& machine, Micros to_us) override {
@@ -127,40 +125,33 @@ class WindowHost final : public HostBase {
     }
   }
 
-  void on_time(Machine& machine) override {
-    HostBase::on_time(machine);
-    type_live_input(machine);
-  }
+  void on_time(Machine& machine) override { type_live_input(machine); }
 
   void on_refresh(Machine& machine) override {
-    HostBase::on_refresh(machine);
     if (WallClock::now() < next_present_) return;  // the monitor could not show it
     show_if_changed(machine.vga, machine.refresh(), false);
   }
 
   void poll_key(Machine& machine) override {
-    HostBase::poll_key(machine);
-    if (!machine.keyboard.empty()) return;
     drain_events();
     if (quit_) stop();
     type_live_input(machine);
   }
 
-  bool finish(Machine& machine, int exit_code) override {
-    // The base writes the end shots first: they show the screen as the
-    // program left it, without the prompt.
-    const bool files_ok = HostBase::finish(machine, exit_code);
+  bool wait_for_key(Machine& machine, std::string&) override {
+    while (machine.keyboard.empty()) machine.wait_until(next_refresh_start_us(machine.now_us()));
+    return true;
+  }
+
+  // The run's files are written (the 'end' shots show the screen as the
+  // program left it, without the prompt): DOS's prompt follows, and the
+  // window stays until it is dismissed.
+  void end(Machine& machine, const RunEnd&) override {
     audio_.close();
     if (!quit_) {
       dos_show_prompt(machine);
       wait_for_dismissal(machine);
     }
-    return files_ok;
-  }
-
- protected:
-  void live_key(Machine& machine) override {
-    while (machine.keyboard.empty()) machine.wait_until(next_refresh_start_us(machine.now_us()));
   }
 
  private:
@@ -379,9 +370,8 @@ void initial_window_size(int& w, int& h) {
   w = height * 4 / 3;
 }
 
-}  // namespace
-
-bool window_available() {
+// A display to open a window on: one named, and SDL's video starting on it.
+bool window_can_run(const LaunchOptions&) {
   if (!display_named()) return false;
   const bool was_up = SDL_WasInit(SDL_INIT_VIDEO) != 0;
   if (was_up) return true;
@@ -391,12 +381,12 @@ bool window_available() {
   return ok;
 }
 
-std::unique_ptr<HostBase> make_window_host(const LaunchOptions& options,
-                                           std::string_view program_name) {
+std::unique_ptr<Frontend> make_window_host(const LaunchOptions& options,
+                                           std::string_view program_name, std::string& error) {
   const std::string name(program_name);
   if (!display_named()) return nullptr;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::cerr << name << ": no window: " << SDL_GetError() << '\n';
+    error = std::string("no window: ") + SDL_GetError();
     SDL_Quit();
     return nullptr;
   }
@@ -407,19 +397,23 @@ std::unique_ptr<HostBase> make_window_host(const LaunchOptions& options,
   SDL_Window* window =
       SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (window == nullptr) {
-    std::cerr << name << ": no window: " << SDL_GetError() << '\n';
+    error = std::string("no window: ") + SDL_GetError();
     SDL_Quit();
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
   std::unique_ptr<FramePresenter> presenter = make_frame_presenter(window);
   if (!presenter) {
-    std::cerr << name << ": nothing can draw in the window: " << SDL_GetError() << '\n';
+    error = std::string("nothing can draw in the window: ") + SDL_GetError();
     SDL_DestroyWindow(window);
     SDL_Quit();
     return nullptr;
   }
   return std::make_unique<WindowHost>(options, name, window, std::move(presenter));
 }
+
+}  // namespace
+
+const HostEntry kWindowHost{"window", window_can_run, make_window_host};
 
 }  // namespace pc::host

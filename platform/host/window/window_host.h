@@ -2,16 +2,11 @@
 // speaker sound, in step with the wall clock.
 #pragma once
 
-#include <memory>
-#include <string_view>
-
-#include "platform/host/host_base.h"
+#include "platform/host/host_table.h"
 
 namespace pc::host {
 
-// True when a display can be opened (and the window host is built in).
-bool window_available();
-std::unique_ptr<HostBase> make_window_host(const LaunchOptions& options,
-                                           std::string_view program_name);
+// Runs where a display can be opened.
+extern const HostEntry kWindowHost;
 
 }  // namespace pc::host

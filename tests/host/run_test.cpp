@@ -1,12 +1,14 @@
-// The scripted keys on emulated time, the shots at a time and at the end, and
-// the trace, with a Machine and a small program loop standing in for a program.
-#include "platform/host/host_base.h"
+// A headless run: the scripted keys on emulated time, the shots at a time and
+// at the end, and the trace, with a Machine and a small program loop standing
+// in for a program.
+#include "platform/host/run.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "platform/host/headless_host.h"
+#include "platform/host/outputs.h"
 #include "platform/host/shot_writer.h"
 #include "platform/keys.h"
 #include "tests/host/temp_dir.h"
@@ -20,13 +22,14 @@ constexpr Micros kMs = 1000;
 
 using test::read_file;
 
-class HostBaseTest : public test::TempDirTest {
+class RunTest : public test::TempDirTest {
  protected:
   // Powers the machine on with a headless host over `options`.
   void start(const std::string& keys, LaunchOptions options = {}) {
     std::string error;
     ASSERT_TRUE(parse_key_script(keys, options.keys, error)) << error;
-    host_ = std::make_unique<HeadlessHost>(options);
+    host_ = std::make_unique<host::Run>(make_headless_host(), options.keys, "test");
+    add_outputs(*host_, options);
     machine_.host = host_.get();
     machine_.power_on("test");
     host_->start(machine_);
@@ -41,10 +44,10 @@ class HostBaseTest : public test::TempDirTest {
   }
 
   Machine machine_;
-  std::unique_ptr<HostBase> host_;
+  std::unique_ptr<host::Run> host_;
 };
 
-TEST_F(HostBaseTest, DelayedKeysArriveAtTheirTimesWhileTheProgramIsBusy) {
+TEST_F(RunTest, DelayedKeysArriveAtTheirTimesWhileTheProgramIsBusy) {
   start("+100 a +50 b");
   machine_.delay_us(99 * kMs);
   EXPECT_TRUE(machine_.keyboard.empty());
@@ -59,13 +62,13 @@ TEST_F(HostBaseTest, DelayedKeysArriveAtTheirTimesWhileTheProgramIsBusy) {
   EXPECT_TRUE(host_->script_used_up());
 }
 
-TEST_F(HostBaseTest, AWaitingProgramIsWokenAtTheKeysTime) {
+TEST_F(RunTest, AWaitingProgramIsWokenAtTheKeysTime) {
   start("+250 x");
   EXPECT_EQ(machine_.wait_key().ch, 'x');
   EXPECT_EQ(machine_.now_us(), 250 * kMs);
 }
 
-TEST_F(HostBaseTest, KeysWithoutDelayArriveWhenTheProgramLooks) {
+TEST_F(RunTest, KeysWithoutDelayArriveWhenTheProgramLooks) {
   start("a b c");
   machine_.delay_us(1000 * kMs);
   EXPECT_TRUE(machine_.keyboard.empty());
@@ -83,7 +86,7 @@ TEST_F(HostBaseTest, KeysWithoutDelayArriveWhenTheProgramLooks) {
   EXPECT_FALSE(machine_.poll_key(key));
 }
 
-TEST_F(HostBaseTest, ADelayCountsFromAKeyThatArrivedWhenLookedFor) {
+TEST_F(RunTest, ADelayCountsFromAKeyThatArrivedWhenLookedFor) {
   start("a +100 b");
   machine_.delay_us(40 * kMs);
   EXPECT_EQ(machine_.wait_key().ch, 'a');  // arrives at 40 ms
@@ -93,7 +96,7 @@ TEST_F(HostBaseTest, ADelayCountsFromAKeyThatArrivedWhenLookedFor) {
   EXPECT_EQ(machine_.now_us(), 140 * kMs);
 }
 
-TEST_F(HostBaseTest, AKeyWithNoDelayAfterAKeyArrivesWithIt) {
+TEST_F(RunTest, AKeyWithNoDelayAfterAKeyArrivesWithIt) {
   for (const bool polled : {false, true}) {
     start("a +0 b");
     machine_.delay_us(5 * kMs);
@@ -111,7 +114,7 @@ TEST_F(HostBaseTest, AKeyWithNoDelayAfterAKeyArrivesWithIt) {
   }
 }
 
-TEST_F(HostBaseTest, PollingDoesNotTypeADelayedKeyEarly) {
+TEST_F(RunTest, PollingDoesNotTypeADelayedKeyEarly) {
   start("+30 a");
   KeyPress key;
   while (!machine_.poll_key(key)) machine_.delay_us(7 * kMs);
@@ -119,7 +122,7 @@ TEST_F(HostBaseTest, PollingDoesNotTypeADelayedKeyEarly) {
   EXPECT_EQ(machine_.now_us(), 35 * kMs);  // the first poll after 30 ms
 }
 
-TEST_F(HostBaseTest, CtrlBreakIsPressedAtItsTime) {
+TEST_F(RunTest, CtrlBreakIsPressedAtItsTime) {
   start("+20 ctrl-break");
   machine_.delay_us(19 * kMs);
   EXPECT_FALSE(machine_.break_pending());
@@ -127,7 +130,7 @@ TEST_F(HostBaseTest, CtrlBreakIsPressedAtItsTime) {
   EXPECT_TRUE(machine_.break_pending());
 }
 
-TEST_F(HostBaseTest, DelayedKeysTypedIntoAFullBufferAreDropped) {
+TEST_F(RunTest, DelayedKeysTypedIntoAFullBufferAreDropped) {
   std::string keys;
   for (int i = 0; i < 17; ++i) keys += "+1 " + std::string(1, static_cast<char>('a' + i)) + " ";
   start(keys);
@@ -137,7 +140,7 @@ TEST_F(HostBaseTest, DelayedKeysTypedIntoAFullBufferAreDropped) {
   EXPECT_TRUE(host_->script_used_up());
 }
 
-TEST_F(HostBaseTest, AWaitWithTheScriptUsedUpStopsTheRunWithStatus3) {
+TEST_F(RunTest, AWaitWithTheScriptUsedUpStopsTheRunWithStatus3) {
   start("a");
   EXPECT_EQ(machine_.wait_key().ch, 'a');
   KeyPress key;
@@ -153,7 +156,7 @@ TEST_F(HostBaseTest, AWaitWithTheScriptUsedUpStopsTheRunWithStatus3) {
   }
 }
 
-TEST_F(HostBaseTest, ATimedShotShowsTheScreenAtThatMoment) {
+TEST_F(RunTest, ATimedShotShowsTheScreenAtThatMoment) {
   LaunchOptions options;
   options.shots.push_back({100 * kMs, path("at100.txt")});
   options.shots.push_back({0, path("at0.cells")});
@@ -163,7 +166,7 @@ TEST_F(HostBaseTest, ATimedShotShowsTheScreenAtThatMoment) {
   put_text(0, "during");
   machine_.delay_us(100 * kMs);
   put_text(0, "after!");
-  EXPECT_TRUE(host_->finish(machine_, 0));
+  EXPECT_EQ(host_->finish(machine_, 0), 0);
   const std::string text = read_file(path("at100.txt"));
   EXPECT_EQ(text.substr(0, 6), "during");
   // At 0 ms: the DOS prompt with the command, as power-on left it.
@@ -172,7 +175,7 @@ TEST_F(HostBaseTest, ATimedShotShowsTheScreenAtThatMoment) {
   EXPECT_EQ(cells.substr(0, 2), std::string("C\x07", 2));
 }
 
-TEST_F(HostBaseTest, EndShotsAreWrittenAtFinish) {
+TEST_F(RunTest, EndShotsAreWrittenAtFinish) {
   LaunchOptions options;
   options.shots.push_back({std::nullopt, path("end.txt")});
   options.shots.push_back({std::nullopt, path("end.cells")});
@@ -184,7 +187,7 @@ TEST_F(HostBaseTest, EndShotsAreWrittenAtFinish) {
   put_text(0, "Hi", 0x4F);
   machine_.vga.text[2 * 80] = 0xC4;              // row 2: box drawing
   machine_.vga.text[2 * (24 * 80 + 79)] = 0x01;  // last cell: a smiley
-  ASSERT_TRUE(host_->finish(machine_, 0));
+  ASSERT_EQ(host_->finish(machine_, 0), 0);
 
   const std::string text = read_file(path("end.txt"));
   std::string expected =
@@ -199,19 +202,19 @@ TEST_F(HostBaseTest, EndShotsAreWrittenAtFinish) {
   EXPECT_EQ(static_cast<std::uint8_t>(cells[5]), 0x1E);
 }
 
-TEST_F(HostBaseTest, AShotLaterThanTheRunIsReportedNotSilentlyMissing) {
+TEST_F(RunTest, AShotLaterThanTheRunIsReportedNotSilentlyMissing) {
   LaunchOptions options;
   options.shots.push_back({5000 * kMs, path("late.txt")});
   start("", options);
   machine_.delay_us(10 * kMs);
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(host_->finish(machine_, 0));
+  EXPECT_EQ(host_->finish(machine_, 0), 4);
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("late.txt"), std::string::npos) << err;
   EXPECT_FALSE(fs::exists(path("late.txt")));
 }
 
-TEST_F(HostBaseTest, AStoppedRunStillTakesItsLaterShotsAndItsEndShotAtTheStop) {
+TEST_F(RunTest, AStoppedRunStillTakesItsLaterShotsAndItsEndShotAtTheStop) {
   LaunchOptions options;
   options.shots.push_back({250 * kMs, path("later.txt")});
   // 300 ms on (refresh 21), the cursor is in the other half of its blink.
@@ -222,13 +225,13 @@ TEST_F(HostBaseTest, AStoppedRunStillTakesItsLaterShotsAndItsEndShotAtTheStop) {
   std::string error;
   ASSERT_TRUE(write_shot(path("at-stop.png"), machine_, error)) << error;
   EXPECT_THROW(machine_.wait_key(), RunStopped);
-  EXPECT_TRUE(host_->finish(machine_, 3));
+  EXPECT_EQ(host_->finish(machine_, 3), 3);
   EXPECT_EQ(read_file(path("later.txt")).substr(0, 4), "menu");
   EXPECT_TRUE(read_file(path("end.png")) == read_file(path("at-stop.png")));
   EXPECT_FALSE(read_file(path("later.png")) == read_file(path("at-stop.png")));
 }
 
-TEST_F(HostBaseTest, TheTraceHasOneJsonObjectALineEndingInTheExit) {
+TEST_F(RunTest, TheTraceHasOneJsonObjectALineEndingInTheExit) {
   LaunchOptions options;
   options.trace_file = path("trace.jsonl");
   start("+10 a b", options);
@@ -237,7 +240,7 @@ TEST_F(HostBaseTest, TheTraceHasOneJsonObjectALineEndingInTheExit) {
   machine_.delay_us(2500);
   machine_.wait_key();
   EXPECT_THROW(machine_.wait_key(), RunStopped);
-  ASSERT_TRUE(host_->finish(machine_, 3));
+  ASSERT_EQ(host_->finish(machine_, 3), 3);
   EXPECT_EQ(machine_.trace, nullptr);
   EXPECT_EQ(read_file(path("trace.jsonl")),
             "{\"t\": 10, \"ev\": \"key-typed\", \"ch\": 97, \"scan\": 30}\n"
@@ -247,14 +250,14 @@ TEST_F(HostBaseTest, TheTraceHasOneJsonObjectALineEndingInTheExit) {
             "{\"t\": 12.5, \"ev\": \"exit\", \"code\": 3}\n");
 }
 
-TEST_F(HostBaseTest, AFileThatCannotBeWrittenFailsTheFinishButNotTheOthers) {
+TEST_F(RunTest, AFileThatCannotBeWrittenFailsTheFinishButNotTheOthers) {
   LaunchOptions options;
   options.shots.push_back({std::nullopt, path("no/such/dir/end.txt")});
   options.shots.push_back({std::nullopt, path("end.txt")});
   options.audio_file = path("audio.wav");
   start("", options);
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(host_->finish(machine_, 0));
+  EXPECT_EQ(host_->finish(machine_, 0), 4);
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("no/such/dir/end.txt"), std::string::npos) << err;
   EXPECT_TRUE(fs::exists(path("end.txt")));

@@ -1,0 +1,37 @@
+#include "platform/host/host_table.h"
+
+#include <vector>
+
+#include "platform/host/headless_host.h"
+#if ZEL_HAVE_WINDOW_HOST
+#include "platform/host/window/window_host.h"
+#endif
+#include "platform/host/terminal/terminal_host.h"
+
+namespace pc::host {
+namespace {
+
+const HostEntry kHeadlessHost{
+    "headless", [](const LaunchOptions&) { return true; },
+    [](const LaunchOptions&, std::string_view, std::string&) { return make_headless_host(); }};
+
+}  // namespace
+
+std::span<const HostEntry> host_table() {
+  static const std::vector<HostEntry> table = {
+#if ZEL_HAVE_WINDOW_HOST
+    kWindowHost,
+#endif
+    kTerminalHost,
+    kHeadlessHost,
+  };
+  return table;
+}
+
+const HostEntry* find_host(std::string_view name) {
+  for (const HostEntry& entry : host_table())
+    if (entry.name == name) return &entry;
+  return nullptr;
+}
+
+}  // namespace pc::host
