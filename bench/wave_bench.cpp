@@ -9,6 +9,7 @@
 #include "wave/modex.h"
 #include "wave/wave.h"
 
+namespace wave {
 namespace {
 
 void BM_RefreshScreen(benchmark::State& state) {
@@ -65,3 +66,4 @@ void BM_WholeRunScannedOut(benchmark::State& state) {
 BENCHMARK(BM_WholeRunScannedOut)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace wave

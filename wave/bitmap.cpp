@@ -5,6 +5,8 @@
 #include "platform/vga_ports.h"
 #include "wave/modex.h"
 
+namespace wave {
+
 std::uint8_t Plane = 0;
 const std::uint8_t* Source = nullptr;
 std::uint16_t Target = 0;
@@ -38,3 +40,5 @@ void add_bitmap(std::uint16_t X, std::uint16_t Y, std::uint16_t ScrnOffs, std::u
     ++Plane;
   }
 }
+
+}  // namespace wave

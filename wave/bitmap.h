@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace wave {
+
 // Working state of add_bitmap.
 extern std::uint8_t Plane;          // plane being drawn, 0 to 3
 extern const std::uint8_t* Source;  // the plane's first bitmap pixel
@@ -14,3 +16,5 @@ extern std::uint16_t TempRow;       // page offset of the current row
 // of the page at ScrnOffs. Width is a multiple of 4. Nothing is clipped.
 void add_bitmap(std::uint16_t X, std::uint16_t Y, std::uint16_t ScrnOffs, std::uint16_t Width,
                 std::uint16_t Height, const std::uint8_t* Bitmap);
+
+}  // namespace wave

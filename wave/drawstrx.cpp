@@ -7,6 +7,8 @@
 #include "platform/vga_ports.h"
 #include "wave/modex.h"
 
+namespace wave {
+
 // The path is given in rows and stored as offsets in a page of 80-byte rows.
 #define R(row) (row) * 80
 
@@ -94,3 +96,5 @@ std::uint16_t Draw_String(const std::uint8_t* font, const std::uint8_t* text, st
     height = g[2];
   }
 }
+
+}  // namespace wave

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace wave {
+
 // Byte offset (row x 80) of the text's top row in each screen column 0-319.
 extern const std::uint16_t HeartPath[320];
 
@@ -16,3 +18,5 @@ extern std::uint16_t PlaneNum;   // Map Mask index 02h | plane mask (bit twice) 
 // 0 when drawn; FFFFh when `start` lies at or beyond the end of the text.
 std::uint16_t Draw_String(const std::uint8_t* font, const std::uint8_t* text, std::uint16_t start,
                           std::uint16_t page);
+
+}  // namespace wave

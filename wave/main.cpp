@@ -2,4 +2,6 @@
 #include "platform/host/launcher.h"
 #include "wave/wave.h"
 
-int main(int argc, char** argv) { return pc::host::launch({"wave", "1.0", &Start}, argc, argv); }
+int main(int argc, char** argv) {
+  return pc::host::launch({"wave", "1.0", &wave::Start}, argc, argv);
+}

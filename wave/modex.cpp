@@ -4,6 +4,8 @@
 #include "platform/pc.h"
 #include "platform/vga_ports.h"
 
+namespace wave {
+
 // A 16-bit word of a list, low byte first.
 #define W16(v) ((v)&0xFF), ((v) >> 8)
 
@@ -129,3 +131,5 @@ std::uint16_t Set_X_Mode(std::int16_t mode, std::uint16_t width) {
   pc::outpw(pc::kCrtcIndex, static_cast<std::uint16_t>((Scrw / 8 & 0xFF) << 8 | 0x13));
   return 0;
 }
+
+}  // namespace wave

@@ -7,6 +7,8 @@
 
 #include "platform/vga.h"
 
+namespace wave {
+
 // Parameter list: misc byte (0: not written), count N, N CRTC words (index in
 // the low byte, value in the high byte), width word, height word.
 extern const std::uint8_t X320Y200[], X320Y240[], X360Y200[], X360Y240[], X376Y282[], X320Y400[],
@@ -24,3 +26,5 @@ extern std::uint16_t Mode;           // mode number last set up
 
 // 0 when the mode was set, FFFFh (-1) for a mode number outside 0 to 18.
 std::uint16_t Set_X_Mode(std::int16_t mode, std::uint16_t width);
+
+}  // namespace wave

@@ -5,6 +5,8 @@
 #include "platform/vga_ports.h"
 #include "wave/wave.h"
 
+namespace wave {
+
 std::uint8_t CurrentPal[768] = {};
 
 void fade_out() {
@@ -43,3 +45,5 @@ void fade_to(std::uint8_t* pal, const std::uint8_t* target) {
     RefreshScreen();
   }
 }
+
+}  // namespace wave

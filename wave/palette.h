@@ -7,8 +7,12 @@
 
 #include "wave/wavedata.h"  // PALETTEDATA
 
+namespace wave {
+
 // The working palette: all black at program start.
 extern std::uint8_t CurrentPal[768];
 
 void fade_to(std::uint8_t* pal, const std::uint8_t* target);
 void fade_out();
+
+}  // namespace wave

@@ -9,6 +9,8 @@
 #include "wave/modex.h"
 #include "wave/palette.h"
 
+namespace wave {
+
 std::uint16_t VisualPage = 0;
 std::uint16_t HiddenPage = 0;
 std::uint16_t ScrollCol = 0;
@@ -85,3 +87,5 @@ void Start() {
   pc::int21_print_string(EndText);
   pc::int21_exit(0);
 }
+
+}  // namespace wave

@@ -8,6 +8,8 @@
 
 #include "wave/wavedata.h"  // ScrollText, zel, EndText, Sine
 
+namespace wave {
+
 extern std::uint16_t VisualPage;  // page the next frame hands to the display
 extern std::uint16_t HiddenPage;  // page the next frame draws into
 extern std::uint16_t ScrollCol;   // text column drawn at screen column 0
@@ -23,3 +25,5 @@ bool RefreshScreen();
 void DrawHearts();
 // The program; ends the process with exit code 0.
 [[noreturn]] void Start();
+
+}  // namespace wave

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace wave {
+
 // The proportional font: signature, 256 record offsets, records in code order.
 extern const std::uint8_t FONTDATA[];
 extern const std::uint16_t FONTDATASIZE;
@@ -21,3 +23,5 @@ extern const std::uint8_t EndText[59];
 extern const std::uint8_t PALETTEDATA[768];
 // 256 sin(2 pi i / 1024) rounded, i = 0 to 1279; Cosine is entry 256.
 extern const std::int16_t Sine[1280];
+
+}  // namespace wave

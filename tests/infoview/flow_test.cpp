@@ -116,7 +116,6 @@ TEST(ViewScreen, LeavesOnEscOrAnExtendedKeyWithScanCodeTwentySeven) {
   for (const pc::KeyPress key : {kEscKey, pc::KeyPress{0, 27}}) {
     TestMachine t;
     t.host.keys = {kDownKey, key};
-    ReturnToMenu = 0;
     ViewScreen(NewsletterScreen, kNewsletterScreenSize, kNewsletterLowest);
     EXPECT_EQ(LastKey, 27);
     EXPECT_EQ(ReturnToMenu, 1);

@@ -39,7 +39,6 @@ TEST(SetBrightness, ScalesEachComponentRoundingTowardsZero) {
   };
   for (const ScaleCase& c : cases) {
     TestMachine t;
-    SavedPalette.fill(0);
     SavedPalette[3 * 200 + 1] = c.component;  // green of entry 200
     SetBrightness(c.level);
     EXPECT_EQ(t.m.vga.dac.entries[200][1], c.expected)
@@ -61,7 +60,6 @@ TEST(SavePalette, CopiesTheDacAsTheProgramFindsIt) {
   const auto pattern = Pattern();
   for (std::size_t i = 0; i < 256; ++i)
     for (std::size_t c = 0; c < 3; ++c) t.m.vga.dac.entries[i][c] = pattern[3 * i + c];
-  SavedPalette.fill(0);
   SavePalette();
   EXPECT_EQ(SavedPalette, pattern);
   EXPECT_EQ(Dac(t.m), pattern);

@@ -1,7 +1,7 @@
-// A Machine for in-process tests of infoview's units: powered on as DOS starts
-// the program, with a host that types queued keys when the program waits for
-// one (and stops the run when none is left) and calls a probe at chosen
-// emulated times; with the DAC read back as one table, and the keys typed.
+// A Machine for in-process tests of infoview's units: the program's variables
+// as loaded, powered on as DOS starts the program, with a host that types queued keys when the
+// program waits for one (and stops the run when none is left) and calls a probe at chosen emulated
+// times; with the DAC read back as one table, and the keys typed.
 #pragma once
 
 #include <array>
@@ -14,6 +14,7 @@
 #include "platform/host.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
+#include "tests/infoview/infoview_state.h"
 
 namespace infoview::test {
 
@@ -52,6 +53,7 @@ struct TestMachine {
   pc::MachineScope scope{m};
 
   TestMachine() {
+    reset_infoview_to_load();
     m.power_on("infoview");
     m.host = &host;
     pc::ConsoleInit();

@@ -9,6 +9,7 @@
 #include "wave/bitmap.h"
 #include "wave/wavedata.h"
 
+namespace wave {
 namespace {
 
 using Picture = std::array<std::array<int, 320>, 200>;
@@ -133,3 +134,4 @@ TEST_F(Blit, NegativeTableValuesRoundDown) {
 }
 
 }  // namespace
+}  // namespace wave

@@ -13,6 +13,7 @@
 #include "wave/drawstrx.h"
 #include "wave/wavedata.h"
 
+namespace wave {
 namespace {
 
 TEST(FontData, HasTheTableAndARecordForEveryCodeInOrder) {
@@ -171,3 +172,4 @@ TEST(PaletteData, IsTheRedRampTheBlueTraceAndTheFontShades) {
 }
 
 }  // namespace
+}  // namespace wave

@@ -9,6 +9,7 @@
 #include "wave/drawstrx.h"
 #include "wave/wavedata.h"
 
+namespace wave {
 namespace {
 
 class DrawString : public WaveMachine {
@@ -121,3 +122,4 @@ TEST_F(DrawString, CutsAfter320ColumnsInsideAGlyph) {
 }
 
 }  // namespace
+}  // namespace wave

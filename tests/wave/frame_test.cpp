@@ -11,6 +11,7 @@
 #include "wave/drawstrx.h"
 #include "wave/wavedata.h"
 
+namespace wave {
 namespace {
 
 class Frame : public WaveMachine {
@@ -72,3 +73,4 @@ TEST_F(Frame, TheFrameAtTheEndOfTheTextDrawsOnlyTheSpritesAndReportsTheEnd) {
 }
 
 }  // namespace
+}  // namespace wave

@@ -9,6 +9,7 @@
 #include "platform/pc.h"
 #include "wave/modex.h"
 
+namespace wave {
 namespace {
 
 // The 19 lists as the mode table gives them: number, list, width, height
@@ -156,3 +157,4 @@ TEST_F(SetXMode, AModeNumberOutside0To18ChangesNothing) {
 }
 
 }  // namespace
+}  // namespace wave

@@ -8,6 +8,7 @@
 #include "wave/palette.h"
 #include "wave/wavedata.h"
 
+namespace wave {
 namespace {
 
 class Fade : public WaveMachine {
@@ -69,3 +70,4 @@ TEST_F(Fade, FadeOutTakes64FramesFromTheDacItselfAndNeverGoesBelow0) {
 }
 
 }  // namespace
+}  // namespace wave

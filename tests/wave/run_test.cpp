@@ -12,6 +12,7 @@
 #include "tests/wave/text_columns.h"
 #include "wave/wavedata.h"
 
+namespace wave {
 namespace {
 
 struct RunResult {
@@ -93,3 +94,4 @@ TEST(WaveRun, AKeyDuringTheFadeInIsFoundAfterTheFirstRunningFrame) {
 }
 
 }  // namespace
+}  // namespace wave

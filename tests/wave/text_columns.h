@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace wave {
+
 inline const std::uint8_t* glyph_record(const std::uint8_t* font, std::uint8_t code) {
   return font + (font[3 + 2 * code] | font[4 + 2 * code] << 8);
 }
@@ -36,3 +38,5 @@ inline std::size_t text_width(const std::uint8_t* font, const std::uint8_t* text
   for (const std::uint8_t* c = text; *c != 0; ++c) width += glyph_record(font, *c)[1];
   return width;
 }
+
+}  // namespace wave

@@ -11,6 +11,8 @@
 #include "wave/modex.h"
 #include "wave/wave.h"
 
+namespace wave {
+
 class WaveMachine : public ::testing::Test {
  protected:
   WaveMachine() : scope_(m) {
@@ -36,3 +38,5 @@ class WaveMachine : public ::testing::Test {
  private:
   pc::MachineScope scope_;
 };
+
+}  // namespace wave

@@ -8,6 +8,8 @@
 #include "wave/palette.h"
 #include "wave/wave.h"
 
+namespace wave {
+
 inline void reset_wave_to_load() {
   VisualPage = 0;
   HiddenPage = 0;
@@ -18,3 +20,5 @@ inline void reset_wave_to_load() {
   Heart2_y = 835;
   std::memset(CurrentPal, 0, sizeof CurrentPal);
 }
+
+}  // namespace wave
