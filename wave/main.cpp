@@ -2,6 +2,17 @@
 #include "platform/host/launcher.h"
 #include "wave/wave.h"
 
+namespace {
+
+constexpr const char* kAbout =
+    "The release pack's credits scroller, on an emulated PC with a VGA card.\n"
+    "The credits run for about a minute and end by themselves; any key ends them\n"
+    "sooner.\n";
+
+constexpr const char* kExitStatuses = "  0    wave ended (by itself or by a key)\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  return pc::host::launch({"wave", "1.0", &wave::Start}, argc, argv);
+  return pc::host::launch({"wave", ZEL_VERSION, &wave::Start, kAbout, kExitStatuses}, argc, argv);
 }

@@ -101,7 +101,7 @@ int launch(const Program& program, int argc, char** argv) {
     return kExitBadUsage;
   }
   if (options.help) {
-    std::cout << usage_text(name);
+    std::cout << usage_text(name, program.about, program.exit_statuses);
     return 0;
   }
   if (options.version) {

@@ -13,6 +13,9 @@ struct Program {
   std::string_view name;  // "infoview", "wave": window title, prompt, messages
   std::string_view version;
   void (*entry)();  // the program's main block; returns or ends through ProgramExit/DOS 4Ch
+  // For --help: what the program is and how it ends, and its own exit statuses.
+  std::string_view about = {};
+  std::string_view exit_statuses = {};
 };
 
 int launch(const Program& program, int argc, char** argv);

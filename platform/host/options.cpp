@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/keys.h"
 
@@ -87,6 +88,29 @@ bool parse_speed(std::string_view text, double& speed) {
   if (end != s.c_str() + s.size() || !std::isfinite(v) || v <= 0) return false;
   speed = v;
   return true;
+}
+
+// The entries of two exit status lists in the order of their numbers. An
+// entry is a line "  N    text" and the lines indented deeper that continue it.
+std::string exit_status_list(std::string_view own, std::string_view launcher) {
+  std::vector<std::pair<long, std::string>> entries;
+  for (std::string_view list : {own, launcher}) {
+    while (!list.empty()) {
+      const std::size_t eol = list.find('\n');
+      const std::string_view line =
+          list.substr(0, eol == std::string_view::npos ? list.size() : eol + 1);
+      list.remove_prefix(line.size());
+      if (line.starts_with("   ") && !entries.empty())
+        entries.back().second += line;
+      else
+        entries.emplace_back(std::strtol(std::string(line).c_str(), nullptr, 10), line);
+    }
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string text;
+  for (const auto& entry : entries) text += entry.second;
+  return text;
 }
 
 }  // namespace
@@ -262,43 +286,64 @@ bool parse_options(int argc, const char* const* argv, LaunchOptions& out, std::s
   return true;
 }
 
-std::string usage_text(std::string_view program) {
+std::string usage_text(std::string_view program, std::string_view about,
+                       std::string_view own_exit_statuses) {
   const std::string p(program);
-  return "Usage: " + p +
-         " [OPTIONS]\n"
-         "\n"
-         "Runs " +
-         p +
-         " on an emulated PC with a VGA card.\n"
-         "\n"
-         "  --host=window|terminal|headless   where to show it; default: a window where a\n"
-         "                       display is available, else the terminal where standard\n"
-         "                       output is one, else headless\n"
-         "  --keys=SCRIPT        keys to type (see below), with any host\n"
-         "  --shot=WHEN:FILE     write the screen at emulated time WHEN (ms) or at 'end'\n"
-         "                       (as the program left it); repeatable; FILE's ending picks\n"
-         "                       the form: .png the picture (720x400 text, 320x200\n"
-         "                       graphics), .txt the 25 text rows in UTF-8, .cells the\n"
-         "                       4000 bytes of the text page (character, attribute)\n"
-         "  --audio=FILE.wav     write the speaker over the whole run (48 kHz, 16-bit mono)\n"
-         "  --trace=FILE         one JSON object a line: {\"t\": ms, \"ev\": ...} for keys\n"
-         "                       typed and read, tones, mode sets and the exit\n"
-         "  --speed=N            emulated time runs N times faster (window, terminal)\n"
-         "  --fullscreen         start the window fullscreen\n"
-         "  --colors=auto|24bit|256|16   the terminal's colours\n"
-         "  --help               show this text\n"
-         "  --version            show the version\n"
-         "\n"
-         "Key script: words separated by spaces. A key is enter esc up down left right\n"
-         "home end pgup pgdn ins del space tab backspace f1-f12, ctrl-break, or one\n"
-         "printable character. WORD*N types it N times. +MS makes the next key arrive MS\n"
-         "ms of emulated time after the previous one (or the start), whether or not the\n"
-         "program reads then; a key with no +MS arrives when the program next looks for a\n"
-         "key and finds none waiting. Example: --keys='+46000 right enter down*3 esc'\n"
-         "\n"
-         "Exit status: the program's own; 2 for a bad option or key word; 3 when a\n"
-         "headless run waits for a key after the script is used up; 4 when an output\n"
-         "file could not be written.\n";
+  std::string text = "Usage: " + p + " [OPTIONS]\n\n";
+  text +=
+      about.empty() ? "Runs " + p + " on an emulated PC with a VGA card.\n" : std::string(about);
+  text +=
+      "\n"
+      "Options:\n"
+      "  --host=window|terminal|headless   where to show it; default: a window where a\n"
+      "                       display is available, else the terminal where standard\n"
+      "                       output is one, else headless\n"
+      "  --keys=SCRIPT        keys to type (see Key script below), with any host\n"
+      "  --shot=WHEN:FILE     write the screen at emulated time WHEN (ms) or at 'end'\n"
+      "                       (as the program left it); repeatable; FILE's ending picks\n"
+      "                       the form: .png the picture (720x400 text, 320x200\n"
+      "                       graphics), .txt the 25 text rows in UTF-8, .cells the\n"
+      "                       4000 bytes of the text page (character, attribute)\n"
+      "  --audio=FILE.wav     write the speaker over the whole run (48 kHz, 16-bit\n"
+      "                       mono), with any host\n"
+      "  --trace=FILE         one JSON object a line: {\"t\": ms, \"ev\": ...} for keys\n"
+      "                       typed and read, tones, mode sets and the exit\n"
+      "  --speed=N            emulated time runs N times faster (window, terminal)\n"
+      "  --fullscreen         start the window fullscreen\n"
+      "  --colors=auto|24bit|256|16   the terminal's colours; auto: what the\n"
+      "                       terminal says it shows\n"
+      "  --help               show this text\n"
+      "  --version            show the version\n"
+      "\n"
+      "Keys:\n"
+      "  F11, Alt+Enter       fullscreen on and off (window)\n"
+      "  F12                  write a screenshot, " +
+      p +
+      "-0001.png and on, never\n"
+      "                       overwriting, into the current folder (window)\n"
+      "  Ctrl+Pause           Ctrl-Break (window)\n"
+      "  Ctrl-C               Ctrl-Break (terminal)\n"
+      "Once the program has ended, the window shows its last screen until a key or\n"
+      "a close; in the terminal, the last screen stays above the shell's prompt.\n"
+      "\n"
+      "Key script:\n"
+      "Words separated by spaces. A key is enter esc up down left right home end\n"
+      "pgup pgdn ins del space tab backspace f1-f12, ctrl-break, or one printable\n"
+      "character. WORD*N types it N times. +MS makes the next key arrive MS ms of\n"
+      "emulated time after the previous one (or the start), whether or not the\n"
+      "program reads then; a key with no +MS arrives when the program next looks\n"
+      "for a key and finds none waiting.\n"
+      "Example: --keys='+46000 right enter down*3 esc'\n"
+      "\n"
+      "Exit status:\n" +
+      exit_status_list(own_exit_statuses.empty() ? "  0    the program ended\n" : own_exit_statuses,
+                       "  2    a bad option or key script word (nothing is run)\n"
+                       "  3    a headless run waits for a key after its script is used up\n"
+                       "  4    an output file could not be written\n"
+                       "  70   an internal error\n"
+                       "  130  the window was closed, or the run interrupted, before the program\n"
+                       "       ended\n");
+  return text;
 }
 
 }  // namespace pc::host

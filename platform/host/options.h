@@ -59,6 +59,10 @@ bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std:
 // `error` to a message that names it.
 bool parse_options(int argc, const char* const* argv, LaunchOptions& out, std::string& error);
 
-std::string usage_text(std::string_view program);
+// The --help text. `about` is the program's own opening paragraph (what it
+// is, how it ends) and `own_exit_statuses` its own lines of the exit status
+// list ("  0    ..."), around the options, keys and statuses of the launcher.
+std::string usage_text(std::string_view program, std::string_view about = {},
+                       std::string_view own_exit_statuses = {});
 
 }  // namespace pc::host

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "platform/keys.h"
 
 namespace pc::host {
@@ -185,6 +189,21 @@ TEST(Options, UsageNamesTheProgramAndEveryOption) {
   for (const char* option : {"--host=", "--keys=", "--shot=", "--audio=", "--trace=", "--speed=",
                              "--fullscreen", "--colors=", "--help", "--version", "ctrl-break"})
     EXPECT_NE(text.find(option), std::string::npos) << option;
+}
+
+TEST(Options, UsageHasTheProgramsParagraphAndItsStatusesInOrderWithTheLaunchers) {
+  const std::string text = usage_text("wave", "Scrolls the credits.\n",
+                                      "  0    ended\n  255  broken off\n       by Ctrl-Break\n");
+  EXPECT_EQ(text.rfind("Usage: wave [OPTIONS]\n\nScrolls the credits.\n\nOptions:\n", 0), 0u);
+  const std::size_t list = text.find("Exit status:\n");
+  ASSERT_NE(list, std::string::npos);
+  std::vector<std::string> codes;
+  std::istringstream lines(text.substr(list));
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("  ") && line.size() > 2 && line[2] != ' ')
+      codes.push_back(line.substr(2, line.find(' ', 2) - 2));
+  EXPECT_EQ(codes, (std::vector<std::string>{"0", "2", "3", "4", "70", "130", "255"}));
+  EXPECT_NE(text.find("  255  broken off\n       by Ctrl-Break\n"), std::string::npos);
 }
 
 }  // namespace
