@@ -1,0 +1,78 @@
+#!/bin/sh
+# cmake --install of a build into a scratch prefix installs exactly the
+# programs, their manual pages, desktop entries and icons and the docs (no
+# test or tool), and each of them works: the programs run from there, the
+# manual pages render without a warning, the desktop entries are valid (when
+# desktop-file-validate is there) and name an installed program and icon, the
+# icons are PNGs of their folder's size.
+#
+#   install_test.sh CMAKE BUILD_DIR
+set -eu
+if ! command -v man >/dev/null; then
+  echo "SKIP: man (Debian: man-db) is not installed" >&2
+  exit 77
+fi
+cmake=$1
+build=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+failed=0
+fail() {
+  echo "FAIL: $*" >&2
+  failed=1
+}
+
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+(cd "$prefix" && find . -type f | sed 's|^\./||' | sort) >"$prefix.list"
+cat >"$prefix.want" <<'LIST'
+bin/infoview
+bin/wave
+share/applications/zelpack-infoview.desktop
+share/applications/zelpack-wave.desktop
+share/doc/zelpack/README.md
+share/doc/zelpack/faithful.md
+share/icons/hicolor/128x128/apps/zelpack-infoview.png
+share/icons/hicolor/128x128/apps/zelpack-wave.png
+share/icons/hicolor/48x48/apps/zelpack-infoview.png
+share/icons/hicolor/48x48/apps/zelpack-wave.png
+share/man/man6/infoview.6.gz
+share/man/man6/wave.6.gz
+LIST
+if ! diff -u "$prefix.want" "$prefix.list" >"$prefix.diff"; then
+  fail "the installed files differ from the list (- expected, + installed):"
+  cat "$prefix.diff" >&2
+fi
+rm -f "$prefix.want" "$prefix.list" "$prefix.diff"
+
+for program in infoview wave; do
+  version=$("$prefix/bin/$program" --version) || fail "$program --version failed"
+  case "$version" in "$program "[0-9]*) ;; *) fail "$program --version says '$version'" ;; esac
+
+  page=$prefix/share/man/man6/$program.6.gz
+  if [ -f "$page" ]; then
+    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man -l $page failed"
+    [ -z "$warnings" ] || fail "man -l $page warns: $warnings"
+  fi
+
+  entry=$prefix/share/applications/zelpack-$program.desktop
+  [ -f "$entry" ] || continue
+  if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$entry" >&2 || fail "$entry is not a valid desktop entry"
+  fi
+  exec_line=$(sed -n 's/^Exec=//p' "$entry")
+  [ -x "$prefix/bin/${exec_line%% *}" ] || fail "$entry runs '$exec_line', which is not installed"
+  icon=$(sed -n 's/^Icon=//p' "$entry")
+  grep -qx 'Terminal=false' "$entry" || fail "$entry is not Terminal=false"
+  for folder in "$prefix"/share/icons/hicolor/*x*; do
+    size=$(basename "$folder")
+    png=$folder/apps/$icon.png
+    [ -f "$png" ] || { fail "$entry's icon $icon has no $size picture"; continue; }
+    # A PNG: the signature, then IHDR with width and height, 4 bytes each.
+    header=$(od -An -tx1 -N24 "$png" | tr -d ' \n')
+    w=$((0x$(echo "$header" | cut -c33-40)))
+    h=$((0x$(echo "$header" | cut -c41-48)))
+    case "$header" in 89504e470d0a1a0a*) ;; *) fail "$png is not a PNG" ;; esac
+    [ "${w}x$h" = "$size" ] || fail "$png is ${w}x$h, in the folder $size"
+  done
+done
+exit "$failed"
