@@ -37,7 +37,7 @@ for program in "$@"; do
   options <"$tmp/help" >"$tmp/help-options"
   page=$man_dir/$name.6
   [ -f "$page" ] || { fail "$page is missing"; continue; }
-  MANWIDTH=200 man -l "$page" 2>"$tmp/man-errors" >"$tmp/man"
+  LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>"$tmp/man-errors" >"$tmp/man"
   [ ! -s "$tmp/man-errors" ] || fail "$name: man -l $page says: $(cat "$tmp/man-errors")"
   options <"$tmp/man" >"$tmp/man-options"
 

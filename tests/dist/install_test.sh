@@ -50,7 +50,7 @@ for program in infoview wave; do
 
   page=$prefix/share/man/man6/$program.6.gz
   if [ -f "$page" ]; then
-    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man -l $page failed"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man -l $page failed"
     [ -z "$warnings" ] || fail "man -l $page warns: $warnings"
   fi
 
