@@ -66,7 +66,7 @@ TEST_F(FilesTest, PngShotsHaveTheAdaptersResolution) {
   Machine machine;
   machine.power_on("test");
   std::string error;
-  ASSERT_TRUE(write_shot(path("text.png"), machine, error)) << error;
+  ASSERT_TRUE(write_shot(path("text.png"), machine, {"test", "1.0"}, error)) << error;
   const Picture text = read_png(path("text.png"));
   EXPECT_EQ(text.width, 720);
   EXPECT_EQ(text.height, 400);
@@ -78,7 +78,7 @@ TEST_F(FilesTest, PngShotsHaveTheAdaptersResolution) {
 
   int10_set_mode(machine, 0x13);
   machine.vga.latch_start_address();
-  ASSERT_TRUE(write_shot(path("graphics.png"), machine, error)) << error;
+  ASSERT_TRUE(write_shot(path("graphics.png"), machine, {"test", "1.0"}, error)) << error;
   const Picture graphics = read_png(path("graphics.png"));
   EXPECT_EQ(graphics.width, 320);
   EXPECT_EQ(graphics.height, 200);
