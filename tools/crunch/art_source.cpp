@@ -243,14 +243,19 @@ bool parse_art(std::string_view text, ArtSource& out, std::string& error) {
       return fail("unknown header line '" + std::string(line) + "'");
     }
   }
-  if (out.name.empty()) return fail("no 'screen NAME' line");
-  if (out.size == 0) return fail("no 'size BYTES' line");
-  if (out.rows == 0) return fail("no 'rows COUNT' line");
-  if (out.title.empty()) return fail("no 'title TEXT' line");
-  if (out.author.empty()) return fail("no 'author NAME' line");
-  if (out.group.empty()) return fail("no 'group NAME' line");
-  if (out.date.empty()) return fail("no 'date CCYYMMDD' line");
-  if (!in_picture) return fail("no 'picture' section");
+  // What the header lacks belongs to no line.
+  const auto missing = [&](const std::string& what) {
+    error = "no " + what;
+    return false;
+  };
+  if (out.name.empty()) return missing("'screen NAME' line");
+  if (out.size == 0) return missing("'size BYTES' line");
+  if (out.rows == 0) return missing("'rows COUNT' line");
+  if (out.title.empty()) return missing("'title TEXT' line");
+  if (out.author.empty()) return missing("'author NAME' line");
+  if (out.group.empty()) return missing("'group NAME' line");
+  if (out.date.empty()) return missing("'date CCYYMMDD' line");
+  if (!in_picture) return missing("'picture' section");
   if (static_cast<int>(out.picture.size()) > out.rows) {
     return fail("more rows than the stream's " + std::to_string(out.rows) + " line codes");
   }
