@@ -100,6 +100,8 @@ int launch(const Program& program, int argc, char** argv) {
               << "Try '" << name << " --help' for more information.\n";
     return kExitBadUsage;
   }
+  options.program_name = name;
+  options.program_version = std::string(program.version);
   if (options.help) {
     std::cout << usage_text(name, program.about, program.exit_statuses);
     return 0;

@@ -73,7 +73,8 @@ bool parse_shot(std::string_view text, Shot& shot, std::string& error) {
     shot.at_us = ms * 1000;
   }
   if (!shot_form(file)) {
-    error = "bad --shot file " + quoted(file) + ": the name must end in .png, .txt or .cells";
+    error = "bad --shot file " + quoted(file) +
+            ": the name must end in .png, .txt, .cells, .bin or .xb";
     return false;
   }
   shot.file = std::string(file);
@@ -119,6 +120,8 @@ std::optional<ShotForm> shot_form(std::string_view file) {
   if (file.ends_with(".png")) return ShotForm::kPng;
   if (file.ends_with(".txt")) return ShotForm::kText;
   if (file.ends_with(".cells")) return ShotForm::kCells;
+  if (file.ends_with(".bin")) return ShotForm::kBinaryText;
+  if (file.ends_with(".xb")) return ShotForm::kXBin;
   return std::nullopt;
 }
 
@@ -303,7 +306,11 @@ std::string usage_text(std::string_view program, std::string_view about,
       "                       (as the program left it); repeatable; FILE's ending picks\n"
       "                       the form: .png the picture (720x400 text, 320x200\n"
       "                       graphics), .txt the 25 text rows in UTF-8, .cells the\n"
-      "                       4000 bytes of the text page (character, attribute)\n"
+      "                       4000 bytes of the text page (character, attribute);\n"
+      "                       .bin the text page as binary text and .xb as XBin with\n"
+      "                       the palette of that moment and the ROM font, both with\n"
+      "                       a SAUCE record, for the art scene's viewers (text mode\n"
+      "                       only: in the 256-colour mode they fail, status 4)\n"
       "  --audio=FILE.wav     write the speaker over the whole run (48 kHz, 16-bit\n"
       "                       mono), with any host\n"
       "  --trace=FILE         one JSON object a line: {\"t\": ms, \"ev\": ...} for keys\n"

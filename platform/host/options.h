@@ -30,12 +30,13 @@ struct ScriptKey : KeyStroke {
 
 struct Shot {
   std::optional<Micros> at_us;  // nullopt: 'end'
-  std::string file;             // .png, .txt or .cells
+  std::string file;             // .png, .txt, .cells, .bin or .xb
 };
 
 // What a shot file holds, by the ending of its name: .png the picture, .txt
-// the text, .cells the text page's bytes; nullopt for any other name.
-enum class ShotForm { kPng, kText, kCells };
+// the text, .cells the text page's bytes, .bin and .xb the text page as the
+// art scene's binary text and XBin; nullopt for any other name.
+enum class ShotForm { kPng, kText, kCells, kBinaryText, kXBin };
 std::optional<ShotForm> shot_form(std::string_view file);
 
 struct LaunchOptions {
@@ -49,6 +50,10 @@ struct LaunchOptions {
   TerminalColours colours = TerminalColours::kAuto;
   bool help = false;
   bool version = false;
+  // The program that runs, as the launcher knows it: named in the SAUCE
+  // record of .bin and .xb shots.
+  std::string program_name;
+  std::string program_version;
 };
 
 // Parses the words of a key script. On a bad word returns false and sets

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/host/shot_writer.h"
 #include "platform/machine.h"
 
 namespace pc::host {
 
-ShotOutput::ShotOutput(const std::vector<Shot>& shots, FileErrors& errors) : errors_(errors) {
+ShotOutput::ShotOutput(const std::vector<Shot>& shots, ShotProgram program, FileErrors& errors)
+    : program_(std::move(program)), errors_(errors) {
   for (const Shot& shot : shots) (shot.at_us ? timed_ : at_end_).push_back(shot);
   std::stable_sort(timed_.begin(), timed_.end(),
                    [](const Shot& a, const Shot& b) { return *a.at_us < *b.at_us; });
@@ -21,7 +23,7 @@ Micros ShotOutput::next_event_us(Micros) const {
 void ShotOutput::on_time(Machine& machine) {
   for (; next_ < timed_.size() && *timed_[next_].at_us <= machine.now_us(); ++next_) {
     std::string error;
-    if (!write_shot(timed_[next_].file, machine, error)) errors_.add(error);
+    if (!write_shot(timed_[next_].file, machine, program_, error)) errors_.add(error);
   }
 }
 
@@ -41,7 +43,7 @@ void ShotOutput::write_end_shots(const Machine& machine) {
   end_written_ = true;
   for (const Shot& shot : at_end_) {
     std::string error;
-    if (!write_shot(shot.file, machine, error)) errors_.add(error);
+    if (!write_shot(shot.file, machine, program_, error)) errors_.add(error);
   }
 }
 

@@ -9,12 +9,13 @@
 
 #include "platform/host/options.h"
 #include "platform/host/run_part.h"
+#include "platform/host/shot_writer.h"
 
 namespace pc::host {
 
 class ShotOutput final : public RunPart {
  public:
-  ShotOutput(const std::vector<Shot>& shots, FileErrors& errors);
+  ShotOutput(const std::vector<Shot>& shots, ShotProgram program, FileErrors& errors);
 
   Micros next_event_us(Micros now_us) const override;
   void on_time(Machine& machine) override;
@@ -28,6 +29,7 @@ class ShotOutput final : public RunPart {
   std::vector<Shot> at_end_;
   std::size_t next_ = 0;
   bool end_written_ = false;
+  ShotProgram program_;  // for the SAUCE records of .bin and .xb
   FileErrors& errors_;
 };
 

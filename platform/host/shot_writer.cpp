@@ -4,11 +4,23 @@
 
 #include "platform/cp437.h"
 #include "platform/display.h"
+#include "platform/host/binary_text.h"
 #include "platform/host/file_writer.h"
 #include "platform/host/options.h"
 #include "platform/host/png_writer.h"
+#include "platform/host/xbin.h"
 
 namespace pc::host {
+namespace {
+
+// The art group of the pack, as its pictures sign.
+constexpr std::string_view kPackGroup = "ZeL";
+
+std::string at_ms(const Machine& machine) {
+  return std::to_string(machine.now_us() / 1000) + " ms";
+}
+
+}  // namespace
 
 std::string text_shot(const Vga& vga) {
   const std::array<TextCell, 2000> page = visible_text_page(vga);
@@ -32,7 +44,18 @@ std::vector<std::uint8_t> cells_shot(const Vga& vga) {
   return out;
 }
 
-bool write_shot(const std::string& path, const Machine& machine, std::string& error) {
+SauceCredits shot_credits(const ShotProgram& program, const Machine& machine) {
+  SauceCredits credits;
+  credits.title = program.name + " at " + at_ms(machine);
+  credits.author = program.name;
+  if (!program.version.empty()) credits.author += " " + program.version;
+  credits.group = std::string(kPackGroup);
+  credits.date = sauce_date_of_run();
+  return credits;
+}
+
+bool write_shot(const std::string& path, const Machine& machine, const ShotProgram& program,
+                std::string& error) {
   const std::optional<ShotForm> form = shot_form(path);
   if (form == ShotForm::kPng) {
     Picture picture;
@@ -47,7 +70,24 @@ bool write_shot(const std::string& path, const Machine& machine, std::string& er
     const std::vector<std::uint8_t> cells = cells_shot(machine.vga);
     return write_file(path, cells.data(), cells.size(), error);
   }
-  error = "cannot write " + path + ": the name must end in .png, .txt or .cells";
+  if (form == ShotForm::kBinaryText || form == ShotForm::kXBin) {
+    // In the 256-colour mode the text page is not what the screen shows: a
+    // file of it would show a stale page, so it is refused.
+    if (machine.vga.graphics_mode()) {
+      error = "cannot write " + path + " at " + at_ms(machine) +
+              ": the screen is in the 256-colour mode, and a ." +
+              (form == ShotForm::kXBin ? "xb" : "bin") +
+              " file holds a text page (a .png shot holds the picture)";
+      return false;
+    }
+    const std::vector<std::uint8_t> cells = cells_shot(machine.vga);
+    const SauceCredits credits = shot_credits(program, machine);
+    const std::vector<std::uint8_t> file =
+        form == ShotForm::kXBin ? xbin_file(cells, 80, text_palette(machine.vga), credits)
+                                : binary_text_file(cells, 80, credits);
+    return write_file(path, file.data(), file.size(), error);
+  }
+  error = "cannot write " + path + ": the name must end in .png, .txt, .cells, .bin or .xb";
   return false;
 }
 

@@ -1,7 +1,6 @@
 // The files a run writes: PNG pictures (read back with libpng), the WAV
 // header and length, trace lines, and the speaker synthesis they come from.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 
@@ -12,6 +11,7 @@
 #include "platform/host/trace_writer.h"
 #include "platform/host/wav_writer.h"
 #include "platform/machine.h"
+#include "tests/common/read_png.h"
 #include "tests/host/temp_dir.h"
 
 namespace pc::host {
@@ -19,24 +19,8 @@ namespace {
 
 class FilesTest : public test::TempDirTest {};
 
+using program_test::read_png;
 using test::read_file;
-
-// Reads an 8-bit RGB PNG back into a Picture.
-Picture read_png(const std::string& path) {
-  Picture picture;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return picture;
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
-    picture.pixels.push_back(std::uint32_t{rgb[i]} << 16 | std::uint32_t{rgb[i + 1]} << 8 |
-                             rgb[i + 2]);
-  return picture;
-}
 
 std::uint32_t le32(const std::string& s, std::size_t at) {
   return static_cast<std::uint8_t>(s[at]) | static_cast<std::uint8_t>(s[at + 1]) << 8 |
@@ -66,7 +50,7 @@ TEST_F(FilesTest, PngShotsHaveTheAdaptersResolution) {
   Machine machine;
   machine.power_on("test");
   std::string error;
-  ASSERT_TRUE(write_shot(path("text.png"), machine, error)) << error;
+  ASSERT_TRUE(write_shot(path("text.png"), machine, {"test", "1.0"}, error)) << error;
   const Picture text = read_png(path("text.png"));
   EXPECT_EQ(text.width, 720);
   EXPECT_EQ(text.height, 400);
@@ -78,7 +62,7 @@ TEST_F(FilesTest, PngShotsHaveTheAdaptersResolution) {
 
   int10_set_mode(machine, 0x13);
   machine.vga.latch_start_address();
-  ASSERT_TRUE(write_shot(path("graphics.png"), machine, error)) << error;
+  ASSERT_TRUE(write_shot(path("graphics.png"), machine, {"test", "1.0"}, error)) << error;
   const Picture graphics = read_png(path("graphics.png"));
   EXPECT_EQ(graphics.width, 320);
   EXPECT_EQ(graphics.height, 200);

@@ -223,7 +223,7 @@ TEST_F(RunTest, AStoppedRunStillTakesItsLaterShotsAndItsEndShotAtTheStop) {
   start("", options);
   put_text(0, "menu");
   std::string error;
-  ASSERT_TRUE(write_shot(path("at-stop.png"), machine_, error)) << error;
+  ASSERT_TRUE(write_shot(path("at-stop.png"), machine_, {"test", "1.0"}, error)) << error;
   EXPECT_THROW(machine_.wait_key(), RunStopped);
   EXPECT_EQ(host_->finish(machine_, 3), 3);
   EXPECT_EQ(read_file(path("later.txt")).substr(0, 4), "menu");

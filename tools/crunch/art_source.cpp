@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/cp437.h"
@@ -64,6 +65,48 @@ std::vector<std::string_view> split_words(std::string_view line) {
     i = j;
   }
   return words;
+}
+
+// The text of a credit line after its keyword, as code page 437: printable,
+// not empty, at most `limit` characters. Empty `why` when it is fine.
+std::string credit_text(std::string_view rest, std::size_t limit, std::string& why) {
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
+  std::string out;
+  for (std::size_t i = 0; i < rest.size();) {
+    char32_t c = 0;
+    if (!next_utf8(rest, i, c)) {
+      why = "malformed UTF-8";
+      return {};
+    }
+    const std::optional<std::uint8_t> code = pc::unicode_to_cp437(c);
+    if (c < 0x20 || c == 0x7F || !code) {
+      why = "a character that code page 437 does not have";
+      return {};
+    }
+    out += static_cast<char>(*code);
+  }
+  if (out.empty())
+    why = "no text";
+  else if (out.size() > limit)
+    why = std::to_string(out.size()) + " characters, more than the " + std::to_string(limit) +
+          " that SAUCE holds";
+  return out;
+}
+
+// CCYYMMDD of a day that exists.
+bool valid_date(std::string_view text) {
+  if (text.size() != 8) return false;
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  int year = 0, month = 0, day = 0;
+  std::from_chars(text.data(), text.data() + 4, year);
+  std::from_chars(text.data() + 4, text.data() + 6, month);
+  std::from_chars(text.data() + 6, text.data() + 8, day);
+  if (month < 1 || month > 12 || day < 1) return false;
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 int hex_digit(char c) {
@@ -157,6 +200,24 @@ bool parse_art(std::string_view text, ArtSource& out, std::string& error) {
     if (words.empty()) continue;
     const std::string_view w = words[0];
     int a = 0, b = 0;
+    // Credits: the keyword, then the text to the end of the line ('#' included).
+    if (w == "title" || w == "author" || w == "group") {
+      std::string* field = w == "title" ? &out.title : w == "author" ? &out.author : &out.group;
+      const std::size_t limit = w == "title"    ? kTitleLength
+                                : w == "author" ? kAuthorLength
+                                                : kGroupLength;
+      std::string why;
+      const std::size_t start = static_cast<std::size_t>(w.data() - line.data()) + w.size();
+      *field = credit_text(line.substr(start), limit, why);
+      if (!why.empty()) return fail("bad " + std::string(w) + ": " + why);
+      continue;
+    }
+    if (w == "date") {
+      if (words.size() != 2 || !valid_date(words[1]))
+        return fail("bad date: expected 'date CCYYMMDD', a day that exists");
+      out.date = std::string(words[1]);
+      continue;
+    }
     if (w == "screen" && words.size() == 2) {
       out.name = std::string(words[1]);
     } else if (w == "size" && words.size() == 2 && parse_int(words[1], 1, 65535, a)) {
@@ -182,10 +243,19 @@ bool parse_art(std::string_view text, ArtSource& out, std::string& error) {
       return fail("unknown header line '" + std::string(line) + "'");
     }
   }
-  if (out.name.empty()) return fail("no 'screen NAME' line");
-  if (out.size == 0) return fail("no 'size BYTES' line");
-  if (out.rows == 0) return fail("no 'rows COUNT' line");
-  if (!in_picture) return fail("no 'picture' section");
+  // What the header lacks belongs to no line.
+  const auto missing = [&](const std::string& what) {
+    error = "no " + what;
+    return false;
+  };
+  if (out.name.empty()) return missing("'screen NAME' line");
+  if (out.size == 0) return missing("'size BYTES' line");
+  if (out.rows == 0) return missing("'rows COUNT' line");
+  if (out.title.empty()) return missing("'title TEXT' line");
+  if (out.author.empty()) return missing("'author NAME' line");
+  if (out.group.empty()) return missing("'group NAME' line");
+  if (out.date.empty()) return missing("'date CCYYMMDD' line");
+  if (!in_picture) return missing("'picture' section");
   if (static_cast<int>(out.picture.size()) > out.rows) {
     return fail("more rows than the stream's " + std::to_string(out.rows) + " line codes");
   }

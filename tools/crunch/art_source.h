@@ -3,7 +3,8 @@
 //
 // In:  the text of an .art file (UTF-8). Header lines name the picture, its
 //      crunched size, the attribute its stream sets first, the number of line
-//      codes, and colour keys; after "picture", each row is a text line
+//      codes, colour keys, and its credits (title, author, group, date) for
+//      the SAUCE records of the exports; after "picture", each row is a text line
 //      "|cells|" optionally followed by a colour line ":keys" (see
 //      infoview/art/README.md).
 // Out: an ArtSource, or a message naming the line that is wrong.
@@ -30,9 +31,15 @@ struct ArtSource {
   std::uint8_t start_attr = 0;  // attribute set by the stream's two leading codes
   int rows = 0;                 // line codes in the stream
   std::vector<Row> picture;     // the rows that the source lists, from row 1
+  // Who made the picture and when, in code page 437 as SAUCE holds them.
+  std::string title;   // at most kTitleLength characters
+  std::string author;  // at most kAuthorLength
+  std::string group;   // at most kGroupLength
+  std::string date;    // CCYYMMDD
 };
 
 inline constexpr int kRowCells = 80;
+inline constexpr std::size_t kTitleLength = 35, kAuthorLength = 20, kGroupLength = 20;
 
 // Code page 437 code of a glyph the pictures may use: printable ASCII, the
 // shades B0h-B2h, the blocks DBh-DFh and the small square FEh. -1 if none.

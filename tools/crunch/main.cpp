@@ -8,13 +8,20 @@
 //   crunch text SOURCE             the picture's characters, row by row
 //   crunch png SOURCE OUT.png      the whole picture, decoded and scanned out
 //                                  by the emulated PC, as one tall PNG
+//   crunch export DIR SOURCE...    each whole picture as DIR/NAME.bin and
+//                                  DIR/NAME.xb (NAME the source's, without
+//                                  .art), with SAUCE credits from its source
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/host/binary_text.h"
 #include "platform/host/file_writer.h"
+#include "platform/host/xbin.h"
+#include "platform/machine.h"
 #include "tools/crunch/art_source.h"
 #include "tools/crunch/crunch_encoder.h"
 #include "tools/crunch/render.h"
@@ -27,7 +34,8 @@ int usage() {
       "       crunch check SOURCE...\n"
       "       crunch bin SOURCE OUT.bin\n"
       "       crunch text SOURCE\n"
-      "       crunch png SOURCE OUT.png\n",
+      "       crunch png SOURCE OUT.png\n"
+      "       crunch export DIR SOURCE...\n",
       stderr);
   return 2;
 }
@@ -50,7 +58,7 @@ bool load(const std::string& path, crunch::ArtSource& art, std::vector<std::uint
 bool write_out(const std::string& path, const void* data, std::size_t size) {
   std::string error;
   if (pc::host::write_file(path, data, size, error)) return true;
-  std::fprintf(stderr, "crunch: %s: cannot write\n", path.c_str());
+  std::fprintf(stderr, "crunch: %s\n", error.c_str());
   return false;
 }
 
@@ -146,9 +154,41 @@ int write_png(const std::string& source, const std::string& out_path) {
   std::vector<std::uint8_t> bytes;
   if (!load(source, art, bytes)) return 1;
   std::string error;
-  if (!crunch::render_png(bytes, static_cast<int>(art.picture.size()), out_path, error)) {
+  if (!crunch::render_png(bytes, crunch::picture_rows(art.picture.size()), out_path, error)) {
     std::fprintf(stderr, "crunch: %s\n", error.c_str());
     return 1;
+  }
+  return 0;
+}
+
+// The pictures as the art scene's files, in the colours of mode 03h as the
+// BIOS sets them.
+int export_pictures(const std::string& dir, const std::vector<std::string>& sources) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    std::fprintf(stderr, "crunch: cannot make %s: %s\n", dir.c_str(), ec.message().c_str());
+    return 1;
+  }
+  pc::Machine machine;
+  machine.power_on("");
+  const pc::host::TextPalette palette = pc::host::text_palette(machine.vga);
+  for (const std::string& path : sources) {
+    crunch::ArtSource art;
+    std::vector<std::uint8_t> bytes;
+    if (!load(path, art, bytes)) return 1;
+    const int rows = crunch::picture_rows(art.picture.size());
+    const std::vector<std::uint8_t> cells = crunch::decode_picture(bytes, rows);
+    const pc::host::SauceCredits credits{art.title, art.author, art.group, art.date};
+    const std::string stem =
+        (std::filesystem::path(dir) / std::filesystem::path(path).stem()).string();
+    const std::vector<std::uint8_t> bin =
+        pc::host::binary_text_file(cells, crunch::kRowCells, credits);
+    const std::vector<std::uint8_t> xb =
+        pc::host::xbin_file(cells, crunch::kRowCells, palette, credits);
+    if (!write_out(stem + ".bin", bin.data(), bin.size()) ||
+        !write_out(stem + ".xb", xb.data(), xb.size()))
+      return 1;
   }
   return 0;
 }
@@ -168,5 +208,8 @@ int main(int argc, char** argv) {
   if (command == "bin" && args.size() == 3) return write_bin(args[1], args[2]);
   if (command == "text" && args.size() == 2) return print_text(args[1]);
   if (command == "png" && args.size() == 3) return write_png(args[1], args[2]);
+  if (command == "export" && args.size() >= 3) {
+    return export_pictures(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+  }
   return usage();
 }

@@ -1,0 +1,229 @@
+// The .bin and .xb files of runs and of the exported pictures, opened by
+// Debian's ansilove: every cell of its rendering shows the colours of our own
+// PNG of the same screen. Fonts of different VGA makers differ in a few
+// glyphs, so cells are compared by the set of colours in them, not pixel for
+// pixel; ansilove draws XBin 8 dots wide and binary text 9 (-b 9), our PNGs
+// are 9, and the ninth column adds no colour of its own.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/common/program_run.h"
+#include "tests/common/read_png.h"
+#include "tools/crunch/art_source.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using program_test::read_png;
+using RunResult = program_test::Run;
+using program_test::run_headless;
+using Colours = std::set<std::uint32_t>;
+
+constexpr int kFileError = 4;
+constexpr const char* kRunDate = "827496000";  // 1996-03-22, 12:00 UTC
+
+std::string quote(const std::string& s) {
+  std::string out = "'";
+  for (const char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+int shell(const std::string& command) {
+  const int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+bool have_ansilove() {
+  static const bool found = shell("command -v ansilove >/dev/null 2>&1") == 0;
+  return found;
+}
+
+// ansilove's PNG of `file` (.bin with the width from its SAUCE and 9 dots).
+pc::Picture ansilove(const std::string& file) {
+  const std::string png = file + ".ansilove.png";
+  const std::string options = file.ends_with(".bin") ? "-S -b 9 " : "";
+  EXPECT_EQ(shell("ansilove -q " + options + "-o " + quote(png) + " " + quote(file)), 0) << file;
+  return read_png(png);
+}
+
+// The colours in each cell of a picture of 80 columns and `rows` rows.
+std::vector<Colours> cell_colours(const pc::Picture& p, int rows) {
+  std::vector<Colours> cells(static_cast<std::size_t>(80 * rows));
+  if (p.width % 80 != 0 || p.height % rows != 0) return {};
+  const int w = p.width / 80, h = p.height / rows;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      cells[static_cast<std::size_t>(y / h * 80 + x / w)].insert(
+          p.pixels[static_cast<std::size_t>(y * p.width + x)]);
+  return cells;
+}
+
+std::string describe(const Colours& c) {
+  std::string s;
+  for (const std::uint32_t v : c) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%06X", v);
+    s += (s.empty() ? "" : " ") + std::string(hex);
+  }
+  return "{" + s + "}";
+}
+
+// A cell of the text page, counted from 1 as the screen's rows and columns.
+struct Cell {
+  int row, column;
+};
+
+// Every cell of ansilove's rendering has the colours of ours. Only the
+// hardware cursor, which the card adds and no file holds, may light its cell
+// of ours in one colour more.
+void expect_same_colours(const pc::Picture& ours, const pc::Picture& theirs, int rows,
+                         const std::string& what, std::optional<Cell> cursor = std::nullopt) {
+  SCOPED_TRACE(what);
+  ASSERT_EQ(ours.height, rows * 16);
+  ASSERT_EQ(theirs.height, rows * 16) << "ansilove shows the whole height";
+  const std::vector<Colours> a = cell_colours(ours, rows), b = cell_colours(theirs, rows);
+  ASSERT_EQ(a.size(), b.size());
+  int wrong = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const int row = static_cast<int>(i / 80) + 1, column = static_cast<int>(i % 80) + 1;
+    if (a[i] == b[i]) continue;
+    if (cursor && cursor->row == row && cursor->column == column &&
+        std::includes(a[i].begin(), a[i].end(), b[i].begin(), b[i].end()) &&
+        a[i].size() == b[i].size() + 1)
+      continue;
+    if (++wrong <= 5)
+      ADD_FAILURE() << "row " << row << " column " << column << ": ours " << describe(a[i])
+                    << ", ansilove's " << describe(b[i]);
+  }
+  EXPECT_EQ(wrong, 0) << "cells whose colours differ";
+}
+
+class AnsiloveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!have_ansilove()) GTEST_SKIP() << "ansilove is not installed (Debian package ansilove)";
+    ::setenv("SOURCE_DATE_EPOCH", kRunDate, 1);
+  }
+  void TearDown() override { ::unsetenv("SOURCE_DATE_EPOCH"); }
+
+  // The run's shots WHEN:NAME.png, .bin and .xb, compared as ansilove shows them.
+  void expect_shots_match(const RunResult& run, const std::string& name, bool bin = true,
+                          std::optional<Cell> cursor = std::nullopt) {
+    const pc::Picture ours = read_png(run.dir + "/" + name + ".png");
+    if (bin)
+      expect_same_colours(ours, ansilove(run.dir + "/" + name + ".bin"), 25, name + ".bin", cursor);
+    expect_same_colours(ours, ansilove(run.dir + "/" + name + ".xb"), 25, name + ".xb", cursor);
+  }
+};
+
+std::vector<program_test::Shot> shots(const std::string& when, const std::string& name,
+                                      bool bin = true) {
+  std::vector<program_test::Shot> out = {{when, name + ".png"}, {when, name + ".xb"}};
+  if (bin) out.push_back({when, name + ".bin"});
+  return out;
+}
+
+std::string sauce_text(const std::vector<std::uint8_t>& file, std::size_t at, std::size_t size) {
+  if (file.size() < 128) return {};
+  std::string s(file.end() - 128 + static_cast<std::ptrdiff_t>(at),
+                file.end() - 128 + static_cast<std::ptrdiff_t>(at + size));
+  return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
+TEST_F(AnsiloveTest, InfoviewsMenuAndViewerShotsShowTheirColours) {
+  // The menu with the quit prompt, as the program leaves it; the newsletter
+  // scrolled a few rows, when the script runs out.
+  std::vector<program_test::Shot> all = shots("end", "menu");
+  RunResult quit = run_headless(INFOVIEW_BINARY, {"--keys=esc enter"}, all);
+  ASSERT_EQ(quit.status, 0);
+  expect_shots_match(quit, "menu");
+  const std::vector<std::uint8_t> bin = quit.file("menu.bin");
+  EXPECT_EQ(sauce_text(bin, 7, 35).rfind("infoview at ", 0), 0u) << sauce_text(bin, 7, 35);
+  EXPECT_EQ(sauce_text(bin, 42, 20), "infoview 1.0.0");
+  EXPECT_EQ(sauce_text(bin, 62, 20), "ZeL");
+  EXPECT_EQ(sauce_text(bin, 82, 8), "19960322");
+
+  RunResult viewer = run_headless(INFOVIEW_BINARY, {"--keys=enter down*6"}, shots("end", "viewer"));
+  ASSERT_EQ(viewer.status, 3) << "the script runs out in the viewer";
+  expect_shots_match(viewer, "viewer");
+}
+
+TEST_F(AnsiloveTest, AnXbShotInTheMiddleOfAFadeKeepsItsColours) {
+  // At 45000 ms scene 2 of the intro is fading out, its white and dark grey
+  // on their way to black: colours of no default palette.
+  const RunResult run =
+      run_headless(INFOVIEW_BINARY, {"--keys=esc enter"}, shots("45000", "fade", false));
+  ASSERT_EQ(run.status, 0);
+  const pc::Picture ours = read_png(run.dir + "/fade.png");
+  const Colours seen(ours.pixels.begin(), ours.pixels.end());
+  EXPECT_GE(seen.size(), 3u);
+  EXPECT_FALSE(seen.contains(0xFFFFFF)) << "white is half way down";
+  EXPECT_FALSE(seen.contains(0x555555)) << "so is dark grey";
+  expect_shots_match(run, "fade", false);
+}
+
+TEST_F(AnsiloveTest, WavesExitScreenShowsItsColours) {
+  const RunResult run = run_headless(WAVE_BINARY, {}, shots("end", "exit"));
+  ASSERT_EQ(run.status, 0);
+  // The cursor stands after the last credit character.
+  expect_shots_match(run, "exit", true, Cell{23, 36});
+}
+
+TEST(TextShots, InTheGraphicsModeFailWithStatusFourAndAMessage) {
+  // At 20 s wave scrolls in mode X; the .png of the moment is still written.
+  const RunResult run = run_headless(
+      WAVE_BINARY, {}, {{"20000", "scroll.bin"}, {"20000", "scroll.xb"}, {"20000", "scroll.png"}});
+  EXPECT_EQ(run.status, kFileError);
+  EXPECT_FALSE(fs::exists(run.dir + "/scroll.bin"));
+  EXPECT_FALSE(fs::exists(run.dir + "/scroll.xb"));
+  EXPECT_TRUE(fs::exists(run.dir + "/scroll.png"));
+  const std::vector<std::uint8_t> err = run.file("stderr.txt");
+  const std::string text(err.begin(), err.end());
+  EXPECT_NE(text.find("scroll.bin at 20000 ms: the screen is in the 256-colour mode"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("scroll.xb at 20000 ms"), std::string::npos) << text;
+}
+
+TEST_F(AnsiloveTest, ExportedPicturesShowTheirColoursWholeWithTheirSourcesCredits) {
+  const std::string dir = program_test::scratch_dir("crunch");
+  for (const std::string name : {"title", "newsletter", "member", "board"}) {
+    SCOPED_TRACE(name);
+    const std::string source = std::string(ZEL_ART_DIR) + "/" + name + ".art";
+    crunch::ArtSource art;
+    std::string error;
+    ASSERT_TRUE(crunch::read_art_file(source, art, error)) << error;
+    const int rows = std::max<int>(25, static_cast<int>(art.picture.size()));
+
+    const std::string png = dir + "/" + name + ".png";
+    ASSERT_EQ(shell(quote(CRUNCH_BINARY) + " png " + quote(source) + " " + quote(png)), 0);
+    const pc::Picture ours = read_png(png);
+    const std::string exported = std::string(ZEL_ART_EXPORT_DIR) + "/" + name;
+    fs::copy_file(exported + ".bin", dir + "/" + name + ".bin",
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(exported + ".xb", dir + "/" + name + ".xb", fs::copy_options::overwrite_existing);
+    expect_same_colours(ours, ansilove(dir + "/" + name + ".bin"), rows, name + ".bin");
+    expect_same_colours(ours, ansilove(dir + "/" + name + ".xb"), rows, name + ".xb");
+
+    for (const std::string ending : {".bin", ".xb"}) {
+      std::ifstream in(exported + ending, std::ios::binary);
+      const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+      EXPECT_EQ(sauce_text(file, 7, 35), art.title) << ending;
+      EXPECT_EQ(sauce_text(file, 42, 20), art.author) << ending;
+      EXPECT_EQ(sauce_text(file, 62, 20), art.group) << ending;
+      EXPECT_EQ(sauce_text(file, 82, 8), art.date) << ending;
+    }
+  }
+}
+
+}  // namespace
