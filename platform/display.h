@@ -11,6 +11,10 @@
 //   256 colours 320x200: pixel (x, y) from plane x mod 4 at
 //              start + y * (2 * Offset) + x / 4 (in CRTC address units), via the DAC.
 // Hosts scale the picture to 4:3; screenshots keep this resolution.
+// Text mode has a second output, for hosts that draw text in their own way
+// and for telling whether anything visible changed: the resolved TextScreen
+// (each cell's glyph and colours after blink, the cursor's cell and whether
+// it shows, stamps), from which the text picture is drawn.
 #pragma once
 
 #include <array>
@@ -63,5 +67,44 @@ struct TextCell {
   std::uint8_t attr = 0;
 };
 std::array<TextCell, 2000> visible_text_page(const Vga& vga);
+
+// The text screen as the display shows it at one refresh, every rule of the
+// text scan-out applied: what a host needs to draw it in its own way, and to
+// know whether anything visible changed.
+inline constexpr int kTextColumns = 80, kTextRows = 25, kTextCells = kTextColumns * kTextRows;
+
+struct ShownCell {
+  std::uint8_t glyph = 0;
+  std::uint8_t fg = 0;  // text colour 0-15; the background's in a blinking cell's off phase
+  std::uint8_t bg = 0;  // text colour 0-7 (attribute bits 4-6)
+  friend bool operator==(const ShownCell&, const ShownCell&) = default;
+};
+
+struct TextCursor {
+  // Row * 80 + column of the page cell whose CRTC address (start address, row
+  // pitch 2 x Offset, 16-bit wrap, as the scan-out counts) is the cursor
+  // location; the first such cell when rows overlap; -1 when none is.
+  int cell = -1;
+  std::uint8_t first_line = 0, last_line = 0;  // the cell's scan lines it covers
+  std::uint8_t colour = 0;                     // its cell's foreground, never blinked
+  // On the page, not disabled (0Ah bit 5), start <= end and start inside the
+  // cell: it shows in its blink's on phase.
+  bool enabled = false;
+  bool shown = false;  // enabled and in the on phase at this refresh
+  friend bool operator==(const TextCursor&, const TextCursor&) = default;
+};
+
+struct TextScreen {
+  std::array<ShownCell, kTextCells> cells{};
+  std::array<std::uint32_t, 16> rgb{};  // text colour -> attribute palette -> DAC, 0xRRGGBB
+  TextCursor cursor;
+  // A hash of the cells and the colours: unchanged cells and colours keep it.
+  std::uint64_t content_stamp = 0;
+  // content_stamp together with the cursor as drawn (nothing when not shown):
+  // when it is unchanged, so is the scanned-out picture.
+  std::uint64_t picture_stamp() const;
+};
+
+void resolve_text_screen(const Vga& vga, std::uint64_t refresh, TextScreen& out);
 
 }  // namespace pc
