@@ -114,6 +114,7 @@ void program(Vga& vga, const ModeRegisters& r) {
   vga.crtc.index = 0;
   vga.graphics.regs = r.graphics;
   vga.graphics.index = 0;
+  vga.update_planar_access();
 }
 
 void update_hardware_cursor(Machine& m) {

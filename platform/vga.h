@@ -46,22 +46,35 @@ class Vga {
   void latch_start_address() { latched_start_ = crtc.start_address(); }
   std::uint16_t latched_start_address() const { return latched_start_; }
 
+  // Planar accesses: a write reaches the planes enabled in Map Mask (with
+  // chain-4, only the plane that address bits 0-1 pick), a read comes from
+  // Read Map Select (with chain-4, from the plane bits 0-1 pick). The common
+  // cases, one plane written and unchained reads, are one indexed access.
   void write_planar(std::uint16_t offset, std::uint8_t value) {
-    if (sequencer.chain4()) {
-      const unsigned plane = offset & 3u;
-      if (sequencer.map_mask() & (1u << plane)) planes[plane][offset & 0xFFFCu] = value;
+    if (access_.write != nullptr) [[likely]] {
+      access_.write[offset] = value;
       return;
     }
-    const std::uint8_t mask = sequencer.map_mask();
+    const unsigned mask = sequencer.map_mask();
+    if (sequencer.chain4()) {
+      const unsigned plane = offset & 3u;
+      if (mask & (1u << plane)) planes[plane][offset & 0xFFFCu] = value;
+      return;
+    }
     if (mask & 1) planes[0][offset] = value;
     if (mask & 2) planes[1][offset] = value;
     if (mask & 4) planes[2][offset] = value;
     if (mask & 8) planes[3][offset] = value;
   }
   std::uint8_t read_planar(std::uint16_t offset) const {
+    if (access_.read != nullptr) [[likely]]
+      return access_.read[offset];
     if (sequencer.chain4()) return planes[offset & 3u][offset & 0xFFFCu];
     return planes[graphics.read_map_select()][offset];
   }
+  // Works out the planes of the accesses above again: after any change of
+  // Map Mask, Memory Mode or Read Map Select that did not come through out().
+  void update_planar_access();
   // `count` blank cells (a space in `attr`) from text cell `first` on.
   void clear_text(unsigned first, unsigned count, std::uint8_t attr) {
     for (unsigned i = 2 * first; i < 2 * (first + count); i += 2) {
@@ -76,6 +89,21 @@ class Vga {
 
  private:
   std::uint16_t latched_start_ = 0;
+  // The plane that planar writes reach when Map Mask enables exactly one and
+  // chain-4 is off, and the plane unchained reads come from; null otherwise.
+  // Only a cache of the registers: a copy of the Vga starts without it.
+  struct PlanarAccess {
+    std::uint8_t* write = nullptr;
+    const std::uint8_t* read = nullptr;
+    PlanarAccess() = default;
+    PlanarAccess(const PlanarAccess&) {}
+    PlanarAccess& operator=(const PlanarAccess&) {
+      write = nullptr;
+      read = nullptr;
+      return *this;
+    }
+  };
+  PlanarAccess access_;
 };
 
 }  // namespace pc
