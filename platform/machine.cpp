@@ -10,7 +10,6 @@
 #include "platform/machine.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,44 +23,6 @@ namespace {
 // Input Status 1: bit 3 vertical retrace; bit 0 display disabled, which the
 // vertical retrace implies (the horizontal blanking is not modelled).
 std::uint8_t input_status_1(Micros t) { return in_vertical_retrace(t) ? 0x09 : 0x00; }
-
-// The port map: which unit answers each port this PC decodes. Every other
-// port reads FFh and ignores writes.
-enum class PortUnit : std::uint8_t { kNone, kAdapter, kInputStatus, kTimer };
-
-struct PortRoute {
-  std::uint16_t port;
-  PortUnit unit;
-};
-
-constexpr PortRoute kPortMap[] = {
-    {kTimerChannel0, PortUnit::kTimer},      {kTimerChannel1, PortUnit::kTimer},
-    {kTimerChannel2, PortUnit::kTimer},      {kTimerControl, PortUnit::kTimer},
-    {kSpeakerControl, PortUnit::kTimer},     {kMiscOutput, PortUnit::kAdapter},
-    {kSequencerIndex, PortUnit::kAdapter},   {kSequencerData, PortUnit::kAdapter},
-    {kDacReadIndex, PortUnit::kAdapter},     {kDacWriteIndex, PortUnit::kAdapter},
-    {kDacData, PortUnit::kAdapter},          {kMiscOutputRead, PortUnit::kAdapter},
-    {kGraphicsIndex, PortUnit::kAdapter},    {kGraphicsData, PortUnit::kAdapter},
-    {kCrtcIndex, PortUnit::kAdapter},        {kCrtcData, PortUnit::kAdapter},
-    {kInputStatus1, PortUnit::kInputStatus},
-};
-
-// The map as a table indexed by port (all of them below 400h), built at
-// compile time; a port listed twice does not compile.
-constexpr std::uint16_t kDecodedPorts = 0x400;
-constexpr std::array<PortUnit, kDecodedPorts> kPortUnits = [] {
-  std::array<PortUnit, kDecodedPorts> units{};
-  for (const PortRoute& route : kPortMap) {
-    if (route.port >= kDecodedPorts || units[route.port] != PortUnit::kNone)
-      throw "a port outside the table or listed twice";
-    units[route.port] = route.unit;
-  }
-  return units;
-}();
-
-PortUnit unit_of(std::uint16_t port) {
-  return port < kDecodedPorts ? kPortUnits[port] : PortUnit::kNone;
-}
 
 }  // namespace
 
@@ -109,20 +70,6 @@ std::uint8_t Machine::in(std::uint16_t port) {
       break;
   }
   return 0xFF;  // floating bus
-}
-
-void Machine::out(std::uint16_t port, std::uint8_t value) {
-  switch (unit_of(port)) {
-    case PortUnit::kAdapter:
-      vga.out(port, value);
-      break;
-    case PortUnit::kTimer:
-      speaker.write_port(port, value, now_us());
-      break;
-    case PortUnit::kInputStatus:  // read only
-    case PortUnit::kNone:
-      break;
-  }
 }
 
 std::uint8_t Machine::read_input_status_1() {

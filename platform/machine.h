@@ -18,6 +18,7 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/port_map.h"
 #include "platform/speaker.h"
 #include "platform/trace.h"
 #include "platform/vga.h"
@@ -63,7 +64,20 @@ class Machine {
   // would return what the previous read returned first moves time on to the
   // next change of the retrace bit), and the speaker's timer and port 61h.
   std::uint8_t in(std::uint16_t port);
-  void out(std::uint16_t port, std::uint8_t value);
+  // Inline: the programs set adapter registers in their drawing loops.
+  void out(std::uint16_t port, std::uint8_t value) {
+    switch (unit_of(port)) {
+      case PortUnit::kAdapter:
+        vga.out(port, value);
+        break;
+      case PortUnit::kTimer:
+        speaker.write_port(port, value, now_us());
+        break;
+      case PortUnit::kInputStatus:  // read only
+      case PortUnit::kNone:
+        break;
+    }
+  }
 
   // Keyboard. A host types keys with type_key (dropped when the buffer is
   // full); programs take them with wait_key or poll_key.

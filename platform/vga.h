@@ -14,11 +14,13 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "platform/vga_crtc.h"
 #include "platform/vga_dac.h"
 #include "platform/vga_graphics.h"
+#include "platform/vga_ports.h"
 #include "platform/vga_sequencer.h"
 
 namespace pc {
@@ -38,7 +40,8 @@ class Vga {
   std::array<Plane, 4> planes{};
   Plane text{};  // character, attribute, character, attribute, ...
 
-  // Port I/O for 3C0h-3CFh and 3D4h/3D5h (3DAh is the Machine's: it needs the clock).
+  // Port I/O for 3C0h-3CFh and 3D4h/3D5h (3DAh is the Machine's: it needs the
+  // clock). Writes are inline: with a constant port they cost a store or two.
   void out(std::uint16_t port, std::uint8_t value);
   std::uint8_t in(std::uint16_t port);
 
@@ -74,7 +77,13 @@ class Vga {
   }
   // Works out the planes of the accesses above again: after any change of
   // Map Mask, Memory Mode or Read Map Select that did not come through out().
-  void update_planar_access();
+  void update_planar_access() {
+    const unsigned mask = sequencer.map_mask();
+    const bool one_plane = mask != 0 && (mask & (mask - 1)) == 0;
+    const bool chained = sequencer.chain4();
+    access_.write = one_plane && !chained ? planes[std::countr_zero(mask)].data() : nullptr;
+    access_.read = chained ? nullptr : planes[graphics.read_map_select()].data();
+  }
   // `count` blank cells (a space in `attr`) from text cell `first` on.
   void clear_text(unsigned first, unsigned count, std::uint8_t attr) {
     for (unsigned i = 2 * first; i < 2 * (first + count); i += 2) {
@@ -105,5 +114,44 @@ class Vga {
   };
   PlanarAccess access_;
 };
+
+inline void Vga::out(std::uint16_t port, std::uint8_t value) {
+  switch (port) {
+    case kMiscOutput:
+      misc_output = value;
+      break;
+    case kSequencerIndex:
+      sequencer.index = value;
+      break;
+    case kSequencerData:
+      sequencer.write_data(value);
+      if (sequencer.index == 0x02 || sequencer.index == 0x04) update_planar_access();
+      break;
+    case kDacReadIndex:
+      dac.set_read_index(value);
+      break;
+    case kDacWriteIndex:
+      dac.set_write_index(value);
+      break;
+    case kDacData:
+      dac.write_data(value);
+      break;
+    case kGraphicsIndex:
+      graphics.index = value;
+      break;
+    case kGraphicsData:
+      graphics.write_data(value);
+      if (graphics.index == 0x04) update_planar_access();
+      break;
+    case kCrtcIndex:
+      crtc.index = value;
+      break;
+    case kCrtcData:
+      crtc.write_data(value);
+      break;
+    default:
+      break;  // not decoded by this adapter
+  }
+}
 
 }  // namespace pc
