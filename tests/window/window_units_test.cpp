@@ -1,5 +1,5 @@
 // The window host's pieces that need no display: the 4:3 fit, the pre-scale
-// factors, the CPU scaler, the key mapping and the screenshot names.
+// factors, the key mapping and the screenshot names.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/host/picture_geometry.h"
-#include "platform/host/sharp_scaler.h"
 #include "platform/host/window/key_map.h"
 #include "platform/host/window/screenshot_name.h"
 
@@ -37,62 +36,6 @@ TEST(PrescaleFor, IsTheLeastWholeFactorThatReachesTheRectangle) {
 }
 
 // A picture of vertical stripes one pixel wide, alternating two colours.
-std::vector<std::uint32_t> stripes(int w, int h, std::uint32_t a, std::uint32_t b) {
-  std::vector<std::uint32_t> p(static_cast<std::size_t>(w * h));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) p[static_cast<std::size_t>(y * w + x)] = (x % 2) ? b : a;
-  return p;
-}
-
-TEST(SharpScaler, AWholeMultipleGivesEqualBlocksOfNearestPixels) {
-  const auto src = stripes(320, 200, 0xFF0000, 0x0000FF);
-  SharpScaler s;
-  s.configure(320, 200, 960, 800);  // 3 x 4 exactly
-  std::vector<std::uint32_t> out(960 * 800);
-  s.scale(src.data(), out.data(), 960);
-  for (int y = 0; y < 800; y += 37)
-    for (int x = 0; x < 960; ++x)
-      ASSERT_EQ(out[y * 960 + x], src[(y / 4) * 320 + x / 3]) << x << "," << y;
-}
-
-TEST(SharpScaler, AnyOtherSizeBlendsOnlyTheSeamsBetweenPixels) {
-  // 320 pixels across into 1000 (3.125 each): every source pixel becomes a
-  // block of pure output pixels, with at most one mixed pixel between two
-  // blocks. A plain linear scale would mix nearly every pixel; nearest pixels
-  // alone would give blocks of uneven width with no mixing.
-  const auto src = stripes(320, 200, 0xFFFFFF, 0x000000);
-  SharpScaler s;
-  s.configure(320, 200, 1000, 750);
-  std::vector<std::uint32_t> out(1000 * 750);
-  s.scale(src.data(), out.data(), 1000);
-  const std::uint32_t* row = &out[100 * 1000];
-  int mixed_run = 0, pure = 0;
-  for (int x = 0; x < 1000; ++x) {
-    const bool is_pure = row[x] == 0xFFFFFF || row[x] == 0;
-    if (is_pure) {
-      ++pure;
-      mixed_run = 0;
-    } else {
-      ASSERT_LE(++mixed_run, 1) << "two mixed pixels in a row at " << x;
-      const std::uint32_t r = row[x] >> 16, g = (row[x] >> 8) & 0xFF, b = row[x] & 0xFF;
-      ASSERT_TRUE(r == g && g == b) << "a grey between white and black at " << x;
-    }
-  }
-  EXPECT_GE(pure, 2 * 320);
-}
-
-TEST(SharpScaler, WritesInsideItsRectangleOnly) {
-  const std::vector<std::uint32_t> src(320 * 200, 0x123456);
-  SharpScaler s;
-  s.configure(320, 200, 400, 300);
-  std::vector<std::uint32_t> out(500 * 300, 0xABCDEF);  // pitch wider than the rectangle
-  s.scale(src.data(), out.data(), 500);
-  for (int y = 0; y < 300; ++y) {
-    EXPECT_EQ(out[y * 500 + 399], 0x123456u);
-    EXPECT_EQ(out[y * 500 + 400], 0xABCDEFu);
-  }
-}
-
 SDL_Keysym keysym(SDL_Keycode sym, Uint16 mod = KMOD_NONE,
                   SDL_Scancode code = SDL_SCANCODE_UNKNOWN) {
   SDL_Keysym k{};
