@@ -118,7 +118,7 @@ void draw_cell(std::uint32_t* p, const std::uint16_t* lines, std::uint32_t fg, s
 #endif
 }
 
-void draw_text_screen(const TextScreen& screen, std::uint32_t* pixels) {
+void draw_text_pixels(const TextScreen& screen, std::uint32_t* pixels) {
   const GlyphLines& lines = glyph_lines();
   for (int i = 0; i < kTextCells; ++i) {
     const ShownCell& cell = screen.cells[static_cast<std::size_t>(i)];
@@ -141,7 +141,7 @@ void draw_text_screen(const TextScreen& screen, std::uint32_t* pixels) {
 void scan_out_text(const Vga& vga, std::uint64_t refresh, Picture& out) {
   TextScreen screen;
   resolve_text_screen(vga, refresh, screen);
-  draw_text_screen(screen, out.pixels.data());
+  draw_text_pixels(screen, out.pixels.data());
 }
 
 // Four pixels from the four planes at byte address a.
@@ -267,6 +267,13 @@ void resolve_text_screen(const Vga& vga, std::uint64_t refresh, TextScreen& out)
   static_assert(sizeof(ShownCell) == 3);
   out.content_stamp =
       hash_bytes(out.rgb.data(), sizeof out.rgb, hash_bytes(out.cells.data(), sizeof out.cells, 0));
+}
+
+void draw_text_screen(const TextScreen& screen, Picture& out) {
+  out.width = kTextWidth;
+  out.height = kTextHeight;
+  out.pixels.resize(static_cast<std::size_t>(kTextWidth) * kTextHeight);
+  draw_text_pixels(screen, out.pixels.data());
 }
 
 std::uint64_t TextScreen::picture_stamp() const {

@@ -106,5 +106,8 @@ struct TextScreen {
 };
 
 void resolve_text_screen(const Vga& vga, std::uint64_t refresh, TextScreen& out);
+// The text picture (720x400) of a resolved screen: scan_out in text mode is
+// resolve_text_screen and this.
+void draw_text_screen(const TextScreen& screen, Picture& out);
 
 }  // namespace pc

@@ -271,6 +271,16 @@ bool parse_options(int argc, const char* const* argv, LaunchOptions& out, std::s
         error = "unknown colour depth " + quoted(value) + " (--colors=auto|24bit|256|16)";
         return false;
       }
+    } else if (name == "--picture") {
+      if (!needs_value("--picture=blocks|chafa")) return false;
+      if (value == "blocks")
+        o.picture = TerminalPicture::kBlocks;
+      else if (value == "chafa")
+        o.picture = TerminalPicture::kChafa;
+      else {
+        error = "unknown picture style " + quoted(value) + " (--picture=blocks|chafa)";
+        return false;
+      }
     } else if (name == "--help") {
       if (!takes_no_value()) return false;
       o.help = true;
@@ -319,6 +329,8 @@ std::string usage_text(std::string_view program, std::string_view about,
       "  --fullscreen         start the window fullscreen\n"
       "  --colors=auto|24bit|256|16   the terminal's colours; auto: what the\n"
       "                       terminal says it shows\n"
+      "  --picture=blocks|chafa   how the terminal draws the 256-colour picture: half\n"
+      "                       blocks (default), or chafa's finer symbols where built\n"
       "  --help               show this text\n"
       "  --version            show the version\n"
       "\n"

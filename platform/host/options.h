@@ -2,7 +2,7 @@
 //
 //   --host=window|terminal|headless  --keys=SCRIPT  --shot=WHEN:FILE (repeatable)
 //   --audio=FILE.wav  --trace=FILE  --speed=N  --fullscreen  --colors=auto|24bit|256|16
-//   --help  --version
+//   --picture=blocks|chafa  --help  --version
 #pragma once
 
 #include <optional>
@@ -19,6 +19,9 @@ namespace pc::host {
 inline constexpr std::string_view kKnownHosts[] = {"window", "terminal", "headless"};
 
 enum class TerminalColours { kAuto, kTrue, k256, k16 };
+// How the terminal draws the 256-colour picture: half blocks of its own
+// (cheap), or chafa's symbol matching (finer, some 30 ms of CPU a frame).
+enum class TerminalPicture { kBlocks, kChafa };
 
 // One word of a key script: a key, or Ctrl-Break, arriving `delay_ms` after the
 // previous key (or the start), or when the program next looks for a key and
@@ -48,6 +51,7 @@ struct LaunchOptions {
   double speed = 1.0;
   bool fullscreen = false;
   TerminalColours colours = TerminalColours::kAuto;
+  TerminalPicture picture = TerminalPicture::kBlocks;
   bool help = false;
   bool version = false;
   // The program that runs, as the launcher knows it: named in the SAUCE

@@ -117,10 +117,11 @@ TEST(KeyScript, HugeScriptsAreRefusedWithoutBuildingThem) {
 TEST(Options, EveryOptionIsRead) {
   LaunchOptions o;
   std::string error;
-  ASSERT_TRUE(parse({"--host=headless", "--keys=+5 a", "--keys=enter", "--shot=0:a.png",
-                     "--shot=end:b.txt", "--shot=1500:c.cells", "--audio=s.wav", "--trace=t.json",
-                     "--speed=2.5", "--fullscreen", "--colors=256", "--help", "--version"},
-                    o, error))
+  ASSERT_TRUE(
+      parse({"--host=headless", "--keys=+5 a", "--keys=enter", "--shot=0:a.png", "--shot=end:b.txt",
+             "--shot=1500:c.cells", "--audio=s.wav", "--trace=t.json", "--speed=2.5",
+             "--fullscreen", "--colors=256", "--picture=chafa", "--help", "--version"},
+            o, error))
       << error;
   EXPECT_EQ(o.host, "headless");
   ASSERT_EQ(o.keys.size(), 2u);  // --keys given twice: both scripts, in order
@@ -135,6 +136,7 @@ TEST(Options, EveryOptionIsRead) {
   EXPECT_DOUBLE_EQ(o.speed, 2.5);
   EXPECT_TRUE(o.fullscreen);
   EXPECT_EQ(o.colours, TerminalColours::k256);
+  EXPECT_EQ(o.picture, TerminalPicture::kChafa);
   EXPECT_TRUE(o.help);
   EXPECT_TRUE(o.version);
 
@@ -170,6 +172,7 @@ TEST(Options, BadOptionsAreNamed) {
       {"--speed=nan", "'nan'"},
       {"--speed=", "--speed"},
       {"--colors=mono", "'mono'"},
+      {"--picture=sixel", "'sixel'"},
       {"--fullscreen=yes", "'--fullscreen=yes'"},
       {"--audio=", "--audio"},
       {"-x", "'-x'"},
@@ -186,8 +189,9 @@ TEST(Options, BadOptionsAreNamed) {
 TEST(Options, UsageNamesTheProgramAndEveryOption) {
   const std::string text = usage_text("wave");
   EXPECT_EQ(text.rfind("Usage: wave [OPTIONS]", 0), 0u);
-  for (const char* option : {"--host=", "--keys=", "--shot=", "--audio=", "--trace=", "--speed=",
-                             "--fullscreen", "--colors=", "--help", "--version", "ctrl-break"})
+  for (const char* option :
+       {"--host=", "--keys=", "--shot=", "--audio=", "--trace=", "--speed=", "--fullscreen",
+        "--colors=", "--picture=", "--help", "--version", "ctrl-break"})
     EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 

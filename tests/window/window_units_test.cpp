@@ -1,5 +1,6 @@
 // The window host's pieces that need no display: the 4:3 fit, the pre-scale
-// factors, the key mapping and the screenshot names.
+// factors, the choice of a software presenter, the key mapping and the
+// screenshot names.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/host/picture_geometry.h"
+#include "platform/host/window/display_connection.h"
 #include "platform/host/window/key_map.h"
 #include "platform/host/window/screenshot_name.h"
 
@@ -36,6 +38,27 @@ TEST(PrescaleFor, IsTheLeastWholeFactorThatReachesTheRectangle) {
 }
 
 // A picture of vertical stripes one pixel wide, alternating two colours.
+TEST(RendersInSoftware, IsDecidedWithoutMakingARenderer) {
+  // Xvfb offers neither DRI3 nor DRI2: a renderer there would be a software
+  // OpenGL, so the window's surface is used from the start.
+  const struct {
+    RenderingHints hints;
+    bool software;
+  } cases[] = {
+      {{"x11", false, true, true}, false},  // an X server with a graphics card
+      {{"x11", false, true, false}, true},  // Xvfb, or X forwarded over ssh
+      {{"x11", false, false, true}, true},  // no render node: Mesa's llvmpipe
+      {{"x11", true, true, true}, true},    // LIBGL_ALWAYS_SOFTWARE
+      {{"wayland", false, true, true}, false},  {{"wayland", false, false, true}, true},
+      {{"KMSDRM", false, false, true}, true},   {{"offscreen", false, true, true}, true},
+      {{"windows", false, false, true}, false},  // elsewhere the renderer says
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(renders_in_software(c.hints), c.software)
+        << c.hints.video_driver << " forced " << c.hints.software_forced << " node "
+        << c.hints.render_node << " dri " << c.hints.x11_direct_rendering;
+}
+
 SDL_Keysym keysym(SDL_Keycode sym, Uint16 mod = KMOD_NONE,
                   SDL_Scancode code = SDL_SCANCODE_UNKNOWN) {
   SDL_Keysym k{};

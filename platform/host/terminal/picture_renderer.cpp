@@ -33,6 +33,8 @@ ChafaTermInfo* detect_term_info() {
 
 }  // namespace
 
+bool chafa_built() { return true; }
+
 PixelProtocol detect_pixel_protocol() {
   ChafaTermInfo* info = detect_term_info();
   PixelProtocol p = PixelProtocol::kSymbols;

@@ -20,6 +20,9 @@ namespace pc::host {
 
 enum class PixelProtocol { kSymbols, kSixels, kKitty };
 
+// Whether this build draws with chafa (else PictureRenderer draws half blocks).
+bool chafa_built();
+
 // What the environment says the terminal can show (through chafa's terminal
 // database: TERM and the terminals' own variables).
 PixelProtocol detect_pixel_protocol();

@@ -1,13 +1,12 @@
-// The picture in half blocks, for a build without chafa: each cell shows two
-// picture pixels, one above the other, as the upper half block in the top
-// pixel's colour on the bottom pixel's colour, sampled with nearest pixels.
-#include <cstddef>
-
+// The picture renderer of a build without chafa: half blocks (half_blocks.h).
+#include "platform/host/terminal/half_blocks.h"
 #include "platform/host/terminal/picture_renderer.h"
 
 namespace pc::host {
 
 PixelProtocol detect_pixel_protocol() { return PixelProtocol::kSymbols; }
+
+bool chafa_built() { return false; }
 
 struct PictureRenderer::Impl {
   ColourDepth depth = ColourDepth::kTrue;
@@ -29,21 +28,7 @@ Placement PictureRenderer::fit(const TermSize& size) {
 }
 
 void PictureRenderer::draw_cells(const Picture& picture, CellGrid& out) {
-  const int cols = impl_->cols, rows = impl_->rows;
-  if (out.cols != cols || out.rows != rows) out.resize(cols, rows);
-  if (picture.width <= 0 || picture.height <= 0) return;
-  const auto pixel = [&](int x, int half_row) {
-    const long px = (2L * x + 1) * picture.width / (2L * cols);
-    const long py = (2L * half_row + 1) * picture.height / (4L * rows);
-    return picture.pixels[static_cast<std::size_t>(py * picture.width + px)];
-  };
-  for (int y = 0; y < rows; ++y)
-    for (int x = 0; x < cols; ++x) {
-      TermCell& cell = out.at(x, y);
-      cell.fg = quantise(pixel(x, 2 * y), impl_->depth);
-      cell.bg = quantise(pixel(x, 2 * y + 1), impl_->depth);
-      cell.ch = cell.fg == cell.bg ? U' ' : U'\u2580';
-    }
+  draw_half_blocks(picture, impl_->cols, impl_->rows, impl_->depth, out);
 }
 
 void PictureRenderer::draw_image(const Picture&, std::string&) {}

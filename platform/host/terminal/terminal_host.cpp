@@ -6,8 +6,10 @@
 // Out: terminal bytes. Text mode: the visible page as characters (code page
 //      437 as Unicode), each cell's colours through the attribute palette and
 //      the DAC, at the terminal's colour depth, blink and hardware cursor,
-//      sent as a diff against what the terminal already shows. 256-colour
-//      mode: the scanned-out picture through chafa. When the program ends,
+//      sent as a diff against what the terminal already shows, and only when
+//      the resolved text screen (display.h) changed. 256-colour mode: the
+//      scanned-out picture in half blocks (half_blocks.h), or with
+//      --picture=chafa through chafa's finer symbols. When the program ends,
 //      its last text screen is printed on the terminal's normal screen, where
 //      it stays above the shell's prompt, as it stayed on the DOS screen.
 // Emulated time follows the wall clock (times --speed): a wait sleeps in
@@ -32,6 +34,7 @@
 #include "platform/host/key_stroke.h"
 #include "platform/host/real_time.h"
 #include "platform/host/terminal/cell_renderer.h"
+#include "platform/host/terminal/half_blocks.h"
 #include "platform/host/terminal/key_decoder.h"
 #include "platform/host/terminal/picture_renderer.h"
 #include "platform/host/terminal/term_colour.h"
@@ -61,7 +64,7 @@ std::uint64_t steady_us() {
 class TerminalHost final : public Frontend {
  public:
   TerminalHost(const LaunchOptions& options, std::string_view program_name)
-      : program_name_(program_name), pace_(options.speed) {
+      : program_name_(program_name), pace_(options.speed), picture_style_(options.picture) {
     depth_ = colour_depth_for(options.colours, std::getenv("COLORTERM"), std::getenv("TERM"));
   }
 
@@ -112,6 +115,7 @@ class TerminalHost final : public Frontend {
       if (++replies_missed_ >= 3) ask_replies_ = false;
     }
     if (now > pace_.wall_for(machine.now_us()) + kMaxLag || output_.backed_up()) return;
+    if (text_unchanged(machine)) return;
     render(machine);
   }
 
@@ -139,9 +143,9 @@ class TerminalHost final : public Frontend {
       session_.leave_alternate_screen();
       if (!machine.vga.graphics_mode()) {
         std::string out;
-        const CellGrid& frame = text_frame(machine, true);
-        append_final_screen(frame, last_text_row(machine), session_.size().cols,
-                            quantise(0, depth_), out);
+        // Refresh 0: blinking cells in their shown phase.
+        const CellGrid& frame = text_frame(machine, 0);
+        append_final_screen(frame, last_text_row(), session_.size().cols, quantise(0, depth_), out);
         output_.send(out);
         output_.drain();
       }
@@ -200,51 +204,39 @@ class TerminalHost final : public Frontend {
     keys_.clear();
   }
 
-  // The visible text page as terminal cells, blink in the phase of this refresh.
-  const CellGrid& text_frame(const Machine& machine, bool blink_shown) {
-    const Vga& vga = machine.vga;
+  // The visible text page as terminal cells, blink in the phase of
+  // `refresh`: a blinking cell in its off phase keeps its character, drawn
+  // in the background colour, so that it looks blank and still reads right.
+  const CellGrid& text_frame(const Machine& machine, std::uint64_t refresh) {
+    resolve_text_screen(machine.vga, refresh, screen_);
     std::array<TermColour, 16> colours{};
-    for (std::uint8_t i = 0; i < 16; ++i) colours[i] = quantise(text_colour_rgb(vga, i), depth_);
-    const bool blink_visible = blink_shown || blink_on(machine.refresh());
+    for (std::size_t i = 0; i < 16; ++i) colours[i] = quantise(screen_.rgb[i], depth_);
     if (text_.cols != kTextCols) text_.resize(kTextCols, kTextRows);
-    const auto page = visible_text_page(vga);
-    for (std::size_t i = 0; i < page.size(); ++i) {
-      const std::uint8_t attr = page[i].attr;
+    for (std::size_t i = 0; i < screen_.cells.size(); ++i) {
+      const ShownCell& shown = screen_.cells[i];
       TermCell& cell = text_.cells[i];
-      cell.ch = cp437_to_unicode(page[i].ch);
-      cell.bg = colours[attr >> 4 & 7];
-      // A blinking cell in its off phase keeps its character, drawn in the
-      // background colour: it looks blank and still reads right.
-      cell.fg = (attr & 0x80) && !blink_visible ? cell.bg : colours[attr & 0x0F];
+      cell.ch = cp437_to_unicode(shown.glyph);
+      cell.fg = colours[shown.fg];
+      cell.bg = colours[shown.bg];
     }
     return text_;
   }
 
-  // The cursor's cell on the visible page (row * 80 + column); nullopt when
-  // the cursor lies outside the page.
-  static std::optional<int> cursor_cell(const Vga& vga) {
-    const int location = static_cast<int>(vga.crtc.cursor_location()) -
-                         static_cast<int>(vga.latched_start_address());
-    if (location < 0 || location >= kTextCols * kTextRows) return std::nullopt;
-    return location;
-  }
-
-  TermCursor text_cursor(const Machine& machine) const {
-    const Crtc& crtc = machine.vga.crtc;
+  // The terminal's own cursor blinks: it shows wherever the display's cursor
+  // is enabled, whatever the phase.
+  TermCursor text_cursor() const {
     TermCursor cursor;
-    const std::optional<int> cell = cursor_cell(machine.vga);
-    cursor.visible = !crtc.cursor_disabled() && crtc.cursor_start() <= crtc.cursor_end() &&
-                     crtc.cursor_start() < 16 && cell;
+    cursor.visible = screen_.cursor.enabled;
     if (cursor.visible) {
-      cursor.col = *cell % kTextCols;
-      cursor.row = *cell / kTextCols;
+      cursor.col = screen_.cursor.cell % kTextCols;
+      cursor.row = screen_.cursor.cell / kTextCols;
     }
     return cursor;
   }
 
   // The last row the final screen prints: the last one with anything on it,
   // or the cursor's, where DOS would print its prompt.
-  int last_text_row(const Machine& machine) const {
+  int last_text_row() const {
     const TermColour black = quantise(0, depth_);
     int last = 0;
     for (int r = 0; r < text_.rows; ++r)
@@ -252,8 +244,7 @@ class TerminalHost final : public Frontend {
         const TermCell& cell = text_.at(c, r);
         if (!blank_glyph(cell.ch) || cell.bg != black) last = r;
       }
-    if (const std::optional<int> cell = cursor_cell(machine.vga))
-      last = std::max(last, *cell / kTextCols);
+    if (screen_.cursor.cell >= 0) last = std::max(last, screen_.cursor.cell / kTextCols);
     return last;
   }
 
@@ -263,8 +254,20 @@ class TerminalHost final : public Frontend {
     small_message_shown_ = false;
   }
 
+  // True when the terminal already shows what the display shows: the same
+  // text cells and colours (blink phase included only where a cell blinks)
+  // and the same cursor. Nothing is rebuilt then.
+  bool text_unchanged(const Machine& machine) {
+    if (!shown_.text || resized_ || machine.vga.graphics_mode()) return false;
+    resolve_text_screen(machine.vga, machine.refresh(), screen_);
+    return screen_.content_stamp == shown_.content_stamp &&
+           screen_.cursor.cell == shown_.cursor_cell &&
+           screen_.cursor.enabled == shown_.cursor_enabled;
+  }
+
   void render(Machine& machine) {
     last_frame_ = SteadyClock::now();
+    shown_.text = false;
     std::string out;
     if (resized_) {
       resized_ = false;
@@ -287,8 +290,10 @@ class TerminalHost final : public Frontend {
         small_message_shown_ = true;
       }
     } else if (!graphics) {
-      renderer_.render(text_frame(machine, false), (size_.cols - kTextCols) / 2,
-                       (size_.rows - kTextRows) / 2, text_cursor(machine), out);
+      const CellGrid& frame = text_frame(machine, machine.refresh());
+      renderer_.render(frame, (size_.cols - kTextCols) / 2, (size_.rows - kTextRows) / 2,
+                       text_cursor(), out);
+      shown_ = Shown{true, screen_.content_stamp, screen_.cursor.cell, screen_.cursor.enabled};
     } else {
       render_picture(machine, out);
     }
@@ -296,9 +301,15 @@ class TerminalHost final : public Frontend {
   }
 
   void render_picture(Machine& machine, std::string& out) {
+    scan_out(machine.vga, machine.refresh(), picture_);
+    if (picture_style_ == TerminalPicture::kBlocks) {
+      const Placement at = fit_picture(size_, false);
+      draw_half_blocks(picture_, at.cols, at.rows, depth_, cells_);
+      renderer_.render(cells_, at.col, at.row, TermCursor{}, out);
+      return;
+    }
     if (!pictures_) pictures_ = std::make_unique<PictureRenderer>(depth_, detect_pixel_protocol());
     const Placement at = pictures_->fit(size_);
-    scan_out(machine.vga, machine.refresh(), picture_);
     if (pictures_->protocol() == PixelProtocol::kSymbols) {
       pictures_->draw_cells(picture_, cells_);
       renderer_.render(cells_, at.col, at.row, TermCursor{}, out);
@@ -330,6 +341,15 @@ class TerminalHost final : public Frontend {
   std::vector<DecodedKey> keys_;
   CellRenderer renderer_;
   CellGrid text_, cells_;
+  TextScreen screen_;
+  // What the terminal shows of the text screen, after a text render.
+  struct Shown {
+    bool text = false;
+    std::uint64_t content_stamp = 0;
+    int cursor_cell = -1;
+    bool cursor_enabled = false;
+  } shown_;
+  TerminalPicture picture_style_ = TerminalPicture::kBlocks;
   Picture picture_;
   std::unique_ptr<PictureRenderer> pictures_;
   SteadyClock::time_point last_frame_{};
@@ -348,6 +368,10 @@ bool terminal_can_run(const LaunchOptions&) { return ::isatty(STDOUT_FILENO) == 
 
 std::unique_ptr<Frontend> make_terminal_host(const LaunchOptions& options,
                                              std::string_view program_name, std::string& error) {
+  if (options.picture == TerminalPicture::kChafa && !chafa_built()) {
+    error = "--picture=chafa: this build has no chafa (--picture=blocks draws half blocks)";
+    return nullptr;
+  }
   auto host = std::make_unique<TerminalHost>(options, program_name);
   if (!host->open(error)) return nullptr;
   return host;

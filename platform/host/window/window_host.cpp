@@ -3,15 +3,19 @@
 //
 // Time: emulated time t is due at the wall time base + (t - t_base) / speed
 // (real_time.h). Each stretch of emulated time the Machine hands over is slept
-// through until the wall clock reaches its end, with SDL's event wait doing
-// the sleeping so that input wakes the host at once; a program that polls the
-// retrace or waits for a key therefore costs almost nothing. When the host
+// through until the wall clock reaches its end, in a poll on the display
+// connection's descriptor (display_connection.h) so that input wakes the host
+// at once, and SDL is asked for events only when the connection has some; a
+// program that polls the retrace or waits for a key therefore costs almost
+// nothing. When the host
 // falls far behind (the process was stopped, a debugger), the base moves
 // instead of racing to catch up.
 //
 // Picture: at each refresh start (after the start address is latched) the
 // display is scanned out and presented, at most as often as the monitor can
-// show, and only when the picture changed or the window needs it.
+// show, and only when the picture changed (in text mode: the resolved text
+// screen's stamp changed) or the window needs it; the presenter sends only
+// the bands of rows that changed.
 // frame_presenter.h has the scaling pipeline.
 //
 // Keys: typed ahead into the BIOS buffer as they arrive (key_map.h), at the
@@ -26,12 +30,14 @@
 #include "platform/host/window/window_host.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +48,7 @@
 #include "platform/host/png_writer.h"
 #include "platform/host/real_time.h"
 #include "platform/host/window/audio_output.h"
+#include "platform/host/window/display_connection.h"
 #include "platform/host/window/frame_presenter.h"
 #include "platform/host/window/key_map.h"
 #include "platform/host/window/screenshot_name.h"
@@ -65,23 +72,6 @@ bool display_named() {
   return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
-// What the display shows in text mode, besides the picture's pixels: when
-// this is unchanged, so is the picture, and the scan-out can be skipped.
-void text_signature(const Vga& vga, std::uint64_t refresh, std::vector<std::uint8_t>& out) {
-  out.clear();
-  const auto page = visible_text_page(vga);
-  const auto* cells = reinterpret_cast<const std::uint8_t*>(page.data());
-  static_assert(sizeof(TextCell) == 2);
-  out.insert(out.end(), cells, cells + sizeof page);
-  const auto* dac = &vga.dac.entries[0][0];
-  out.insert(out.end(), dac, dac + sizeof vga.dac.entries);
-  out.insert(out.end(), vga.crtc.regs.begin(), vga.crtc.regs.end());
-  out.insert(out.end(), vga.sequencer.regs.begin(), vga.sequencer.regs.end());
-  out.insert(out.end(), vga.graphics.regs.begin(), vga.graphics.regs.end());
-  out.push_back(vga.misc_output);
-  out.push_back(static_cast<std::uint8_t>(blink_on(refresh) << 1 | cursor_blink_on(refresh)));
-}
-
 class WindowHost final : public Frontend {
  public:
   WindowHost(const LaunchOptions& options, std::string program, SDL_Window* window,
@@ -98,6 +88,7 @@ class WindowHost final : public Frontend {
       hz = mode.refresh_rate;
     monitor_period_ = std::chrono::microseconds(static_cast<long>(1e6 / hz));
     if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+    connection_ = std::make_unique<DisplayConnection>(window_);
     SDL_StartTextInput();
     audio_.open();
   }
@@ -133,7 +124,7 @@ class WindowHost final : public Frontend {
   }
 
   void poll_key(Machine& machine) override {
-    drain_events();
+    drain_events_if_due();
     if (quit_) stop();
     type_live_input(machine);
   }
@@ -159,9 +150,35 @@ class WindowHost final : public Frontend {
     throw RunStopped{kWindowClosedExit, closed_by_user_ ? "window closed" : "interrupted"};
   }
 
-  // Sleeps in SDL's event wait, handling events as they come, until `target`
-  // or a quit.
+  // Sleeps until `target` or a quit, handling events as they come. With the
+  // display connection's descriptor the sleep is a poll on it, and SDL is
+  // asked for events only when some wait (display_connection.h), not on
+  // every wake.
   void sleep_until(WallClock::time_point target) {
+    if (connection_->fd() < 0) {
+      sleep_in_sdl_until(target);
+      return;
+    }
+    while (!quit_) {
+      if (connection_->events_queued()) drain_events();
+      const auto now = WallClock::now();
+      if (now >= target || quit_) return;
+      if (wait_for_connection(target - now)) drain_events();
+    }
+  }
+
+  // True when the connection became readable, or a signal came (which SDL
+  // turns into a quit), within `wait`.
+  bool wait_for_connection(WallClock::duration wait) {
+    pollfd fd{connection_->fd(), POLLIN, 0};
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+    const timespec ts{static_cast<time_t>(ns / 1'000'000'000),
+                      static_cast<long>(ns % 1'000'000'000)};
+    return ::ppoll(&fd, 1, &ts, nullptr) != 0;
+  }
+
+  // Without a descriptor: SDL's own event wait does the sleeping.
+  void sleep_in_sdl_until(WallClock::time_point target) {
     for (;;) {
       drain_events();
       if (quit_) return;
@@ -176,6 +193,14 @@ class WindowHost final : public Frontend {
         std::this_thread::sleep_until(target);
       }
     }
+  }
+
+  // Events only when some may be waiting: for a program that polls the
+  // keyboard every frame.
+  void drain_events_if_due() {
+    if (connection_->fd() < 0 || connection_->events_queued() ||
+        wait_for_connection(WallClock::duration::zero()))
+      drain_events();
   }
 
   void drain_events() {
@@ -278,25 +303,26 @@ class WindowHost final : public Frontend {
 
   // Scans out and presents the display when it shows something new, or
   // presents the last picture again when the window needs it (or `force`).
+  // In text mode the resolved screen's stamp tells whether anything visible
+  // changed (a cursor blink counts only where a cursor shows).
   void show_if_changed(const Vga& vga, std::uint64_t refresh, bool force) {
     bool changed = force || shown_.pixels.empty();
     if (!vga.graphics_mode()) {
-      text_signature(vga, refresh, signature_);
-      if (signature_ != shown_signature_) {
-        shown_signature_.swap(signature_);
+      resolve_text_screen(vga, refresh, text_);
+      const std::uint64_t stamp = text_.picture_stamp();
+      if (!shown_stamp_ || *shown_stamp_ != stamp) changed = true;
+      shown_stamp_ = stamp;
+      if (changed) {
+        draw_text_screen(text_, shown_);
         changed = true;
       }
     } else {
-      shown_signature_.clear();
-      changed = true;
-    }
-    if (changed) {
+      shown_stamp_.reset();
       scan_out(vga, refresh, scratch_);
-      if (scratch_.width == shown_.width && scratch_.height == shown_.height &&
-          scratch_.pixels == shown_.pixels && !force) {
-        changed = false;
-      } else {
+      if (force || scratch_.width != shown_.width || scratch_.height != shown_.height ||
+          scratch_.pixels != shown_.pixels) {
         std::swap(scratch_, shown_);
+        changed = true;
       }
     }
     if (!changed && !window_dirty_) return;
@@ -347,7 +373,9 @@ class WindowHost final : public Frontend {
   WallClock::time_point next_present_{};
 
   Picture shown_, scratch_;
-  std::vector<std::uint8_t> shown_signature_, signature_;
+  TextScreen text_;
+  std::optional<std::uint64_t> shown_stamp_;  // of the text screen shown; none in graphics
+  std::unique_ptr<DisplayConnection> connection_;
   bool window_dirty_ = true;
 
   std::deque<KeyStroke> live_input_;
