@@ -9,8 +9,8 @@
 
 #include "platform/host/picture_geometry.h"
 #include "platform/host/window/display_connection.h"
-#include "platform/host/window/key_map.h"
 #include "platform/host/window/screenshot_name.h"
+#include "platform/host/window/sdl_keys.h"
 
 namespace pc::host {
 namespace {

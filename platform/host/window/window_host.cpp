@@ -18,9 +18,10 @@
 // the bands of rows that changed.
 // frame_presenter.h has the scaling pipeline.
 //
-// Keys: typed ahead into the BIOS buffer as they arrive (key_map.h), at the
-// emulated time the wall clock had reached. Ctrl+Break is Ctrl-Break; Alt+Enter
-// and F11 toggle fullscreen; F12 writes a screenshot.
+// Keys: typed ahead into the BIOS buffer as they arrive (the shared table of
+// platform/host/key_map.h), at the emulated time the wall clock had reached.
+// Ctrl+Break is Ctrl-Break; Alt+Enter and F11 toggle fullscreen; F12 writes a
+// screenshot.
 //
 // Closing the window (or SIGINT/SIGTERM, which SDL turns into a quit) ends the
 // run at once with exit status 130, the shell's status for a run interrupted
@@ -50,8 +51,8 @@
 #include "platform/host/window/audio_output.h"
 #include "platform/host/window/display_connection.h"
 #include "platform/host/window/frame_presenter.h"
-#include "platform/host/window/key_map.h"
 #include "platform/host/window/screenshot_name.h"
+#include "platform/host/window/sdl_keys.h"
 #include "platform/machine.h"
 
 namespace pc::host {
@@ -267,7 +268,7 @@ class WindowHost final : public Frontend {
         break;
     }
     if (ended_) {
-      if (!repeat && !is_modifier_key(keysym.sym)) dismissed_ = true;
+      if (!repeat && !is_modifier_key(pc_key(keysym))) dismissed_ = true;
       return;
     }
     if (action.key) live_input_.push_back(KeyStroke{false, *action.key});
