@@ -6,7 +6,12 @@
 #if ZEL_HAVE_WINDOW_HOST
 #include "platform/host/window/window_host.h"
 #endif
+#if ZEL_HAVE_TERMINAL_HOST
 #include "platform/host/terminal/terminal_host.h"
+#endif
+#if ZEL_HAVE_WEB_HOST
+#include "platform/host/web/web_host.h"
+#endif
 
 namespace pc::host {
 namespace {
@@ -19,10 +24,15 @@ const HostEntry kHeadlessHost{
 
 std::span<const HostEntry> host_table() {
   static const std::vector<HostEntry> table = {
+#if ZEL_HAVE_WEB_HOST
+    kWebHost,
+#endif
 #if ZEL_HAVE_WINDOW_HOST
     kWindowHost,
 #endif
+#if ZEL_HAVE_TERMINAL_HOST
     kTerminalHost,
+#endif
     kHeadlessHost,
   };
   return table;

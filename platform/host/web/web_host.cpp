@@ -1,0 +1,191 @@
+// The web host: the emulated PC in a web page, in step with the wall clock.
+//
+// Time: as in the window (real_time.h), emulated time t is due at the wall
+// time base + (t - t_base) / speed. The browser's thread cannot block, so
+// each stretch of emulated time is slept through in web_sleep, which
+// suspends the program through Asyncify and hands the thread back to the
+// page until the stretch's end, or until a key wakes it early. Stretches
+// shorter than a browser timer's least delay are not slept: emulated time
+// then runs that little ahead, and the next stretch sleeps it off. While the
+// tab is hidden, emulated time stands still; it goes on from where it was
+// when the tab is shown again.
+//
+// Picture: at each refresh start the display is scanned out when it may
+// have changed (frame_tracker.h) and handed to the page as RGBA bytes; the
+// page draws the latest at its next animation frame, scaled to 4:3 by the
+// window's pipeline (nearest pixels by whole factors, then a smooth scale).
+//
+// Keys: the page maps each keydown through the shared key table
+// (web_key_down below, dom_keys.h) while the program sleeps, keeps the keys
+// and types them here at the emulated time the wall clock had reached.
+//
+// "Run again" ends the run in progress with exit status 130, as closing the
+// window does. When the program ends by itself, its last screen stays with
+// DOS's prompt after it, the cursor blinking, until the page runs it again.
+#include "platform/host/web/web_host.h"
+
+#include <emscripten/emscripten.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/host/frame_tracker.h"
+#include "platform/host/key_stroke.h"
+#include "platform/host/picture_geometry.h"
+#include "platform/host/real_time.h"
+#include "platform/host/web/browser.h"
+#include "platform/host/web/dom_keys.h"
+#include "platform/host/web/rgba.h"
+#include "platform/host/web/web_audio.h"
+#include "platform/machine.h"
+
+namespace pc::host {
+namespace {
+
+using WallClock = RealTimePace::WallClock;
+
+constexpr int kRestartExit = 130;
+constexpr auto kMaxLag = std::chrono::milliseconds(250);
+// Browsers hold a timer that fires from within timers to at least 4 ms.
+constexpr auto kShortestSleep = std::chrono::milliseconds(4);
+constexpr int kCtrlBreakStroke = 1 << 16;
+
+double ms_until(WallClock::time_point target) {
+  return std::chrono::duration<double, std::milli>(target - WallClock::now()).count();
+}
+
+class WebHost final : public Frontend {
+ public:
+  explicit WebHost(const LaunchOptions& options) : audio_(options.speed), pace_(options.speed) {}
+
+  void start(Machine& machine) override {
+    pace_.anchor(WallClock::now(), machine.now_us());
+    present(machine.vga, machine.refresh(), true);
+  }
+
+  void pass_time(Machine& machine, Micros to_us) override {
+    audio_.fill_until(machine.speaker.history(), to_us);
+    for (;;) {
+      if (web_restart_asked()) throw RunStopped{kRestartExit, ""};
+      if (web_page_hidden()) {
+        web_sleep(-1);
+        pace_.anchor(WallClock::now(), machine.now_us());
+        continue;
+      }
+      const auto target = pace_.wall_for(to_us);
+      if (WallClock::now() + kShortestSleep > target) break;
+      web_sleep(ms_until(target));
+    }
+    const auto now = WallClock::now();
+    if (now - pace_.wall_for(to_us) > kMaxLag) {
+      pace_.anchor(now, to_us);
+      audio_.skip_until(machine.speaker.history(), to_us);
+    }
+  }
+
+  void on_time(Machine& machine) override { type_live_input(machine); }
+
+  void on_refresh(Machine& machine) override {
+    if (!web_page_hidden()) present(machine.vga, machine.refresh(), false);
+  }
+
+  void poll_key(Machine& machine) override { type_live_input(machine); }
+
+  bool wait_for_key(Machine& machine, std::string&) override {
+    while (machine.keyboard.empty()) machine.wait_until(next_refresh_start_us(machine.now_us()));
+    return true;
+  }
+
+  // The run's files are written (the 'end' shots show the screen as the
+  // program left it): DOS's prompt follows, and the screen stays, its
+  // blink phases going on from the end time, until the page runs it again.
+  void end(Machine& machine, const RunEnd& end) override {
+    if (web_restart_asked()) return;
+    dos_show_prompt(machine);
+    web_run_ended(end.exit_code);
+    RealTimePace since_end = pace_;
+    since_end.anchor(WallClock::now(), machine.now_us());
+    while (!web_restart_asked()) {
+      const std::uint64_t refresh = refresh_at(since_end.emulated_at(WallClock::now()));
+      if (!web_page_hidden()) present(machine.vga, refresh, false);
+      // Nothing changes before the next blink phase (every 16 refreshes).
+      const Micros next_phase = refresh_start_us((refresh / 16 + 1) * 16);
+      web_sleep(web_page_hidden() ? -1 : std::max(0.0, ms_until(since_end.wall_for(next_phase))));
+    }
+  }
+
+ private:
+  void present(const Vga& vga, std::uint64_t refresh, bool force) {
+    if (!frames_.update(vga, refresh, force)) return;
+    const Picture& picture = frames_.shown();
+    to_rgba(picture.pixels, rgba_);
+    web_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), picture.width, picture.height);
+  }
+
+  void type_live_input(Machine& machine) {
+    for (int stroke = web_take_stroke(); stroke >= 0; stroke = web_take_stroke()) {
+      if (stroke == kCtrlBreakStroke)
+        type_stroke(machine, KeyStroke{true, {}});
+      else
+        type_stroke(machine, KeyStroke{false,
+                                       {static_cast<std::uint8_t>(stroke & 0xFF),
+                                        static_cast<std::uint8_t>(stroke >> 8 & 0xFF)}});
+    }
+  }
+
+  WebAudio audio_;
+  RealTimePace pace_;
+  FrameTracker frames_;
+  std::vector<std::uint32_t> rgba_;
+};
+
+std::unique_ptr<Frontend> make_web_host(const LaunchOptions& options, std::string_view,
+                                        std::string&) {
+  return std::make_unique<WebHost>(options);
+}
+
+}  // namespace
+
+const HostEntry kWebHost{"web", [](const LaunchOptions&) { return true; }, make_web_host};
+
+}  // namespace pc::host
+
+// What the page calls while the program sleeps; neither lets time pass.
+extern "C" {
+
+// A keydown: `code` and `key` as the KeyboardEvent has them, `mods` bit 0
+// Shift, 1 Ctrl, 2 Alt. Returns 0 when the key is not the program's (the
+// browser keeps it); else 1 | character << 8 | scan << 16 for a PC key, 2 for
+// Ctrl-Break, 3 for fullscreen, 4 for a screenshot.
+EMSCRIPTEN_KEEPALIVE int web_key_down(const char* code, const char* key, int mods) {
+  using namespace pc::host;
+  const KeyDownAction action =
+      dom_key_down(code, key, KeyMods{(mods & 1) != 0, (mods & 2) != 0, (mods & 4) != 0, false});
+  switch (action.host) {
+    case HostKey::kCtrlBreak:
+      return 2;
+    case HostKey::kToggleFullscreen:
+      return 3;
+    case HostKey::kScreenshot:
+      return 4;
+    case HostKey::kNone:
+      break;
+  }
+  if (!action.key) return 0;
+  return 1 | action.key->ch << 8 | action.key->scan << 16;
+}
+
+// Where a pic_w x pic_h picture goes on an out_w x out_h canvas: the 4:3
+// rectangle and the whole pre-scale factors, as x, y, w, h, across, down.
+EMSCRIPTEN_KEEPALIVE const int* web_layout(int out_w, int out_h, int pic_w, int pic_h) {
+  using namespace pc::host;
+  static int layout[6];
+  const Rect r = fit_four_by_three(out_w, out_h);
+  const Prescale s = prescale_for(pic_w, pic_h, r, 8192, 8192);
+  const int values[6] = {r.x, r.y, r.w, r.h, s.x, s.y};
+  std::copy(std::begin(values), std::end(values), layout);
+  return layout;
+}
+}

@@ -1,0 +1,84 @@
+// The two forms of the web pages, from the programs' WebAssembly builds.
+//
+// In:  WASM_BUILD/{infoview,wave}/NAME.js and NAME.wasm (the web preset) and
+//      the page sources beside this file (page.html, page.js, page.css,
+//      index.html).
+// Out: OUT/ for any static web server: index.html (both programs),
+//      infoview.html and wave.html loading NAME.js, NAME.wasm, page.js and
+//      page.css beside them; OFFLINE/infoview.html and OFFLINE/wave.html,
+//      each one file that runs from the disk with no server and no network.
+// The one-file form carries the module gzip-compressed in base64 and the
+// page inflates it with the browser's DecompressionStream: a third of the
+// size of emscripten's SINGLE_FILE (raw base64), from the same link.
+//
+// Usage: node web/assemble.mjs WASM_BUILD OUT OFFLINE
+import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const [wasmBuild, out, offline] = process.argv.slice(2);
+if (!offline) {
+  console.error('usage: node web/assemble.mjs WASM_BUILD OUT OFFLINE');
+  process.exit(2);
+}
+
+const programs = {
+  infoview: {
+    title: 'infoview',
+    help: 'Left and Right choose, Enter opens, Up, Down, PgUp and PgDn scroll, Esc goes back.',
+  },
+  wave: { title: 'wave', help: 'Any key ends it.' },
+};
+
+const source = (name) => readFileSync(join(here, name), 'utf8');
+const template = source('page.html');
+
+// Text inside <script>...</script> must not close the element early.
+function inlineScript(text, attributes = '') {
+  if (/<\/script/i.test(text)) throw new Error('a script to inline holds "</script"');
+  return `<script${attributes}>\n${text}\n</script>`;
+}
+
+function page(name, parts) {
+  const fill = { PROGRAM: name, TITLE: programs[name].title, HELP: programs[name].help, ...parts };
+  return template.replace(/@([A-Z_]+)@/g, (whole, key) => {
+    if (!(key in fill)) throw new Error('page.html: no value for ' + whole);
+    return fill[key];
+  });
+}
+
+mkdirSync(out, { recursive: true });
+mkdirSync(offline, { recursive: true });
+for (const file of ['index.html', 'page.js', 'page.css']) copyFileSync(join(here, file), join(out, file));
+
+for (const name of Object.keys(programs)) {
+  const js = join(wasmBuild, name, name + '.js');
+  const wasm = join(wasmBuild, name, name + '.wasm');
+  copyFileSync(js, join(out, name + '.js'));
+  copyFileSync(wasm, join(out, name + '.wasm'));
+  writeFileSync(
+    join(out, name + '.html'),
+    page(name, {
+      HEADING: `<a href="index.html">ZeL96</a> / ${name}`,
+      STYLE: '<link rel="stylesheet" href="page.css">',
+      PROGRAM_SCRIPT: `<script src="${name}.js"></script>`,
+      PAGE_SCRIPT: '<script src="page.js"></script>',
+    }),
+  );
+
+  const packed = gzipSync(readFileSync(wasm), { level: 9 }).toString('base64');
+  writeFileSync(
+    join(offline, name + '.html'),
+    page(name, {
+      HEADING: `ZeL96 / ${name}`,
+      STYLE: `<style>\n${source('page.css')}</style>`,
+      PROGRAM_SCRIPT:
+        inlineScript(packed, ' id="wasm-gzip" type="application/octet-stream"') +
+        '\n' +
+        inlineScript(readFileSync(js, 'utf8')),
+      PAGE_SCRIPT: inlineScript(source('page.js')),
+    }),
+  );
+}

@@ -1,0 +1,407 @@
+// The page around one program (infoview or wave, from <body data-program>):
+// runs the program's WebAssembly module, shows its picture, hands it the
+// user's keys, plays its sound, and offers the controls around the picture.
+//
+// The program's side is platform/host/web/ (browser.js calls the `page`
+// object below). The module is made afresh for every run, so "Run again"
+// starts from power-on as a new process would.
+//
+// window.zel tells tests (and the curious) what the run did: the files it
+// handed over (shots as PNG bytes), its exit code, when the first picture
+// showed, and the last layout of the picture on the canvas.
+(function () {
+  'use strict';
+
+  const program = document.body.dataset.program;
+  const canvas = document.getElementById('screen');
+  const stage = document.getElementById('stage');
+  const status = document.getElementById('status');
+  const hint = document.getElementById('hint');
+  const soundButton = document.getElementById('sound');
+  const ctx = canvas.getContext('2d', { alpha: false });
+
+  const zel = (window.zel = {
+    files: {}, // name -> Promise of Uint8Array
+    exitCode: null,
+    messages: [],
+    firstPictureMs: null,
+    frames: 0,
+    layout: null,
+  });
+
+  // ---- The command line, from the URL: ?keys=...&speed=...&shot=WHEN ----
+
+  function argsFromUrl() {
+    const query = new URLSearchParams(location.search);
+    const args = [program];
+    if (query.has('keys')) args.push('--keys=' + query.get('keys'));
+    if (query.has('speed')) args.push('--speed=' + query.get('speed'));
+    // shot=WHEN names its PNG after the program and the moment; WHEN:FILE as --shot.
+    for (const shot of query.getAll('shot'))
+      args.push('--shot=' + (shot.includes(':') ? shot : shot + ':' + program + '-' + shot + '.png'));
+    return args;
+  }
+
+  // ---- The picture: the latest frame, drawn at the next animation frame ----
+
+  const native = document.createElement('canvas'); // the picture at its own size
+  const nativeCtx = native.getContext('2d');
+  const prescaled = document.createElement('canvas'); // enlarged by whole factors
+  const prescaledCtx = prescaled.getContext('2d');
+  let frame = null; // {pixels, width, height, fresh}
+  let image = null;
+  let drawAsked = false;
+  let layoutOf = null; // the current module's web_layout
+
+  function askDraw() {
+    if (drawAsked) return;
+    drawAsked = true;
+    requestAnimationFrame(draw);
+  }
+
+  // The window's pipeline: nearest pixels by whole factors, then a smooth
+  // scale into the 4:3 rectangle, in the screen's own pixels.
+  function draw() {
+    drawAsked = false;
+    if (!frame || !layoutOf) return;
+    const { width, height } = frame;
+    if (frame.fresh) {
+      if (!image || image.width !== width || image.height !== height) {
+        native.width = width;
+        native.height = height;
+        image = nativeCtx.createImageData(width, height);
+      }
+      image.data.set(frame.pixels);
+      nativeCtx.putImageData(image, 0, 0);
+      frame.fresh = false;
+    }
+    const dpr = window.devicePixelRatio || 1;
+    const cw = Math.max(1, Math.round(canvas.clientWidth * dpr));
+    const ch = Math.max(1, Math.round(canvas.clientHeight * dpr));
+    if (canvas.width !== cw || canvas.height !== ch) {
+      canvas.width = cw;
+      canvas.height = ch;
+    }
+    const l = layoutOf(cw, ch, width, height);
+    if (prescaled.width !== width * l.across || prescaled.height !== height * l.down) {
+      prescaled.width = width * l.across;
+      prescaled.height = height * l.down;
+    }
+    prescaledCtx.imageSmoothingEnabled = false;
+    prescaledCtx.drawImage(native, 0, 0, prescaled.width, prescaled.height);
+    ctx.fillStyle = '#000';
+    ctx.fillRect(0, 0, cw, ch);
+    ctx.imageSmoothingEnabled = true;
+    ctx.imageSmoothingQuality = 'low'; // linear, as the window's final scale
+    ctx.drawImage(prescaled, l.x, l.y, l.w, l.h);
+    zel.layout = { ...l, canvasWidth: cw, canvasHeight: ch, pictureWidth: width, pictureHeight: height };
+    zel.frames++;
+    if (zel.firstPictureMs === null) zel.firstPictureMs = performance.now();
+  }
+
+  new ResizeObserver(askDraw).observe(canvas);
+
+  // PNG bytes of RGBA pixels at their own size.
+  function encodePng(rgba, width, height) {
+    const c = document.createElement('canvas');
+    c.width = width;
+    c.height = height;
+    c.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), width, height), 0, 0);
+    return new Promise((resolve) => c.toBlob(resolve, 'image/png'))
+      .then((blob) => blob.arrayBuffer())
+      .then((buffer) => new Uint8Array(buffer));
+  }
+
+  // ---- Sound: Web Audio, allowed from the first click, tap or key ----
+
+  const sound = {
+    context: null,
+    wanted: true,
+    next: 0, // when the next chunk starts, in the context's time
+
+    live() {
+      return this.wanted && this.context !== null && this.context.state === 'running' && !document.hidden;
+    },
+    // Browsers let a page play sound only after a gesture: the first makes
+    // the context, later ones resume it.
+    gesture() {
+      if (!this.wanted) return;
+      if (!this.context) {
+        try {
+          this.context = new AudioContext({ sampleRate: 48000 });
+        } catch (e) {
+          this.context = new AudioContext();
+        }
+      }
+      if (this.context.state !== 'running') this.context.resume();
+    },
+    // Chunks back to back, a little ahead; after a gap (or when too far
+    // ahead of the card) the queue starts again 50 ms from now.
+    play(samples) {
+      const c = this.context;
+      if (!c) return;
+      const buffer = c.createBuffer(1, samples.length, 48000);
+      buffer.copyToChannel(samples, 0);
+      const source = c.createBufferSource();
+      source.buffer = buffer;
+      source.connect(c.destination);
+      const now = c.currentTime;
+      if (this.next < now + 0.005 || this.next > now + 0.3) this.next = now + 0.05;
+      source.start(this.next);
+      this.next += samples.length / 48000;
+    },
+    toggle() {
+      this.wanted = !this.wanted;
+      if (this.wanted) this.gesture();
+      else if (this.context) this.context.suspend();
+      showSound();
+    },
+  };
+
+  function showSound() {
+    soundButton.textContent = sound.wanted ? 'Sound: on' : 'Sound: off';
+    soundButton.setAttribute('aria-pressed', String(sound.wanted));
+  }
+
+  document.addEventListener('pointerdown', () => sound.gesture(), true);
+  document.addEventListener('keydown', () => sound.gesture(), true);
+  document.addEventListener('visibilitychange', () => {
+    if (sound.context) {
+      if (document.hidden) sound.context.suspend();
+      else if (sound.wanted) sound.context.resume();
+    }
+    if (run) run.wakeUp(); // the program stops or goes on
+  });
+
+  // ---- Runs: one module each ----
+
+  let run = null;
+
+  function say(text) {
+    status.textContent = text;
+  }
+
+  function message(line) {
+    zel.messages.push(line);
+    const p = document.createElement('p');
+    p.textContent = line;
+    document.getElementById('messages').appendChild(p);
+  }
+
+  async function wasmBinary() {
+    const packed = document.getElementById('wasm-gzip');
+    if (!packed) return undefined; // beside the page, fetched by the module
+    const bytes = Uint8Array.from(atob(packed.textContent.trim()), (c) => c.charCodeAt(0));
+    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+
+  async function start() {
+    const r = {
+      module: null,
+      restart: false,
+      ended: false,
+      returned: false,
+      strokes: [],
+      wake: null,
+      wakeUp() {
+        if (this.wake) this.wake();
+      },
+    };
+    run = r;
+    document.getElementById('messages').textContent = '';
+    zel.files = {};
+    zel.exitCode = null;
+    zel.messages = [];
+    say('Starting ' + program + '...');
+
+    // What the program's side calls (platform/host/web/browser.js).
+    const page = {
+      sleep(ms, wakeUp) {
+        let timer = 0;
+        const done = () => {
+          if (r.wake !== done) return;
+          r.wake = null;
+          clearTimeout(timer);
+          wakeUp();
+        };
+        r.wake = done;
+        if (ms >= 0) timer = setTimeout(done, ms);
+      },
+      restartAsked: () => r.restart,
+      takeStroke: () => (r.strokes.length ? r.strokes.shift() : -1),
+      present(pixels, width, height) {
+        frame = { pixels, width, height, fresh: true };
+        askDraw();
+      },
+      audioLive: () => sound.live(),
+      audioPlay: (samples) => sound.play(samples),
+      runEnded(code) {
+        r.ended = true;
+        r.strokes.length = 0;
+        zel.exitCode = code;
+        say(program + ' ended with exit code ' + code + '. Run again?');
+      },
+      handFile(name, bytes) {
+        zel.files[name] = Promise.resolve(bytes);
+      },
+      handPng(name, rgba, width, height) {
+        zel.files[name] = encodePng(rgba, width, height);
+      },
+    };
+
+    let module;
+    try {
+      module = await zelProgram({
+        page,
+        wasmBinary: await wasmBinary(),
+        print: (line) => console.log(line),
+        printErr: message,
+      });
+    } catch (e) {
+      say('This browser could not start ' + program + ': ' + e);
+      return;
+    }
+    r.module = module;
+    layoutOf = (w, h, pw, ph) => {
+      const at = module._web_layout(w, h, pw, ph) >> 2;
+      const v = module.HEAP32.subarray(at, at + 6);
+      return { x: v[0], y: v[1], w: v[2], h: v[3], across: v[4], down: v[5] };
+    };
+    say('');
+    focusPicture();
+
+    // main(argc, argv): the launcher parses the options as on the command line.
+    const args = argsFromUrl();
+    const argv = module._malloc(4 * args.length);
+    args.forEach((arg, i) => {
+      module.HEAP32[(argv >> 2) + i] = cString(module, arg);
+    });
+    const code = await module.ccall('main', 'number', ['number', 'number'], [args.length, argv], {
+      async: true,
+    });
+    r.returned = true;
+    if (!r.ended) {
+      // Ended before the program started (a bad option or key word).
+      r.ended = true;
+      zel.exitCode = code;
+      say(program + ' did not start (exit code ' + code + ').');
+    }
+    if (r.restart) start();
+  }
+
+  function cString(module, text) {
+    const size = module.lengthBytesUTF8(text) + 1;
+    const at = module._malloc(size);
+    module.stringToUTF8(text, at, size);
+    return at;
+  }
+
+  // A run in progress stops at its next wait (an ended one leaves its last
+  // screen); main then returns and the next run starts.
+  function runAgain() {
+    if (!run || !run.module || run.restart) return;
+    if (run.returned) {
+      start();
+      return;
+    }
+    run.restart = true;
+    run.wakeUp();
+  }
+
+  // ---- Keys: through the program's own key table ----
+
+  // Sends a key to the program as a keydown with `code` and `key` would; true
+  // when it was the program's.
+  function sendKey(code, key, mods) {
+    const r = run;
+    if (!r || !r.module || r.ended) return false;
+    const m = r.module;
+    const c = cString(m, code);
+    const k = cString(m, key);
+    const action = m._web_key_down(c, k, mods);
+    m._free(c);
+    m._free(k);
+    switch (action & 0xff) {
+      case 1:
+        r.strokes.push(action >>> 8);
+        break;
+      case 2:
+        r.strokes.push(1 << 16);
+        break;
+      case 3:
+        toggleFullscreen();
+        break;
+      case 4:
+        screenshot();
+        break;
+      default:
+        return false;
+    }
+    r.wakeUp();
+    return true;
+  }
+
+  canvas.addEventListener('keydown', (e) => {
+    if (e.metaKey) return; // the system's and the browser's
+    const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
+    // Ctrl+letter is typed and still left to the browser (Ctrl+R reloads).
+    if (sendKey(e.code, e.key, mods) && !(e.ctrlKey && !e.altKey && /^Key/.test(e.code))) e.preventDefault();
+  });
+
+  function focusPicture() {
+    canvas.focus({ preventScroll: true });
+  }
+  canvas.addEventListener('pointerdown', focusPicture);
+  canvas.addEventListener('focus', () => (hint.hidden = true));
+  canvas.addEventListener('blur', () => (hint.hidden = false));
+
+  // The key row of touch screens.
+  const touch = navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches;
+  document.getElementById('keyrow').hidden = !touch;
+  for (const button of document.querySelectorAll('#keyrow button')) {
+    button.addEventListener('pointerdown', (e) => {
+      e.preventDefault(); // keeps the picture's focus, no double-tap zoom
+      sendKey(button.dataset.code, button.dataset.code, 0);
+    });
+  }
+
+  // ---- Controls ----
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+  }
+
+  // The picture at its own size as a PNG download, named as the window's
+  // F12 shots, numbered on from the last one this browser saved.
+  function screenshot() {
+    if (!frame) return;
+    const key = 'zel-screenshots-' + program;
+    let n = 1;
+    try {
+      n = Number(localStorage.getItem(key) || 0) + 1;
+      localStorage.setItem(key, String(n));
+    } catch (e) {
+      /* no storage (a private window): always 0001 */
+    }
+    native.toBlob((blob) => {
+      const a = document.createElement('a');
+      a.href = URL.createObjectURL(blob);
+      a.download = program + '-' + String(n).padStart(4, '0') + '.png';
+      a.click();
+      setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+    }, 'image/png');
+  }
+
+  document.getElementById('again').addEventListener('click', runAgain);
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  document.getElementById('screenshot').addEventListener('click', screenshot);
+  soundButton.addEventListener('click', () => sound.toggle());
+  // Buttons do not keep the focus: keys go on to the picture.
+  for (const button of document.querySelectorAll('.controls button'))
+    button.addEventListener('click', focusPicture);
+
+  showSound();
+  start();
+})();
