@@ -75,13 +75,22 @@
       nativeCtx.putImageData(image, 0, 0);
       frame.fresh = false;
     }
+    // The canvas covers the stage in whole device pixels, from a whole
+    // device pixel on, so that its pixels are the screen's (sharp on
+    // high-density screens too).
     const dpr = window.devicePixelRatio || 1;
-    const cw = Math.max(1, Math.round(canvas.clientWidth * dpr));
-    const ch = Math.max(1, Math.round(canvas.clientHeight * dpr));
+    const box = stage.getBoundingClientRect();
+    const x0 = Math.ceil(box.left * dpr), y0 = Math.ceil(box.top * dpr);
+    const cw = Math.max(1, Math.floor(box.right * dpr) - x0);
+    const ch = Math.max(1, Math.floor(box.bottom * dpr) - y0);
     if (canvas.width !== cw || canvas.height !== ch) {
       canvas.width = cw;
       canvas.height = ch;
+      canvas.style.width = cw / dpr + 'px';
+      canvas.style.height = ch / dpr + 'px';
     }
+    canvas.style.left = x0 / dpr - box.left + 'px';
+    canvas.style.top = y0 / dpr - box.top + 'px';
     const l = layoutOf(cw, ch, width, height);
     if (prescaled.width !== width * l.across || prescaled.height !== height * l.down) {
       prescaled.width = width * l.across;
@@ -99,7 +108,10 @@
     if (zel.firstPictureMs === null) zel.firstPictureMs = performance.now();
   }
 
-  new ResizeObserver(askDraw).observe(canvas);
+  new ResizeObserver(askDraw).observe(stage);
+
+  // The picture shown now, at its own size, as PNG bytes.
+  zel.picture = () => (frame ? encodePng(frame.pixels.slice(), frame.width, frame.height) : null);
 
   // PNG bytes of RGBA pixels at their own size.
   function encodePng(rgba, width, height) {
