@@ -46,8 +46,6 @@
 
   const native = document.createElement('canvas'); // the picture at its own size
   const nativeCtx = native.getContext('2d');
-  const prescaled = document.createElement('canvas'); // enlarged by whole factors
-  const prescaledCtx = prescaled.getContext('2d');
   let frame = null; // {pixels, width, height, fresh}
   let image = null;
   let drawAsked = false;
@@ -59,8 +57,10 @@
     requestAnimationFrame(draw);
   }
 
-  // The window's pipeline: nearest pixels by whole factors, then a smooth
-  // scale into the 4:3 rectangle, in the screen's own pixels.
+  // The window's pipeline: the canvas holds the picture enlarged by whole
+  // factors with nearest pixels, and the browser scales it smoothly into the
+  // 4:3 rectangle, in the screen's own pixels (sharp on high-density screens
+  // too). The stage around it is black.
   function draw() {
     drawAsked = false;
     if (!frame || !layoutOf) return;
@@ -75,35 +75,25 @@
       nativeCtx.putImageData(image, 0, 0);
       frame.fresh = false;
     }
-    // The canvas covers the stage in whole device pixels, from a whole
-    // device pixel on, so that its pixels are the screen's (sharp on
-    // high-density screens too).
+    // The stage in whole device pixels, from a whole device pixel on.
     const dpr = window.devicePixelRatio || 1;
     const box = stage.getBoundingClientRect();
     const x0 = Math.ceil(box.left * dpr), y0 = Math.ceil(box.top * dpr);
-    const cw = Math.max(1, Math.floor(box.right * dpr) - x0);
-    const ch = Math.max(1, Math.floor(box.bottom * dpr) - y0);
-    if (canvas.width !== cw || canvas.height !== ch) {
-      canvas.width = cw;
-      canvas.height = ch;
-      canvas.style.width = cw / dpr + 'px';
-      canvas.style.height = ch / dpr + 'px';
+    const sw = Math.max(1, Math.floor(box.right * dpr) - x0);
+    const sh = Math.max(1, Math.floor(box.bottom * dpr) - y0);
+    const l = layoutOf(sw, sh, width, height);
+    if (canvas.width !== width * l.across || canvas.height !== height * l.down) {
+      canvas.width = width * l.across;
+      canvas.height = height * l.down;
     }
-    canvas.style.left = x0 / dpr - box.left + 'px';
-    canvas.style.top = y0 / dpr - box.top + 'px';
-    const l = layoutOf(cw, ch, width, height);
-    if (prescaled.width !== width * l.across || prescaled.height !== height * l.down) {
-      prescaled.width = width * l.across;
-      prescaled.height = height * l.down;
-    }
-    prescaledCtx.imageSmoothingEnabled = false;
-    prescaledCtx.drawImage(native, 0, 0, prescaled.width, prescaled.height);
-    ctx.fillStyle = '#000';
-    ctx.fillRect(0, 0, cw, ch);
-    ctx.imageSmoothingEnabled = true;
-    ctx.imageSmoothingQuality = 'low'; // linear, as the window's final scale
-    ctx.drawImage(prescaled, l.x, l.y, l.w, l.h);
-    zel.layout = { ...l, canvasWidth: cw, canvasHeight: ch, pictureWidth: width, pictureHeight: height };
+    const style = canvas.style;
+    style.left = (x0 + l.x) / dpr - box.left + 'px';
+    style.top = (y0 + l.y) / dpr - box.top + 'px';
+    style.width = l.w / dpr + 'px';
+    style.height = l.h / dpr + 'px';
+    ctx.imageSmoothingEnabled = false;
+    ctx.drawImage(native, 0, 0, canvas.width, canvas.height);
+    zel.layout = { ...l, stageWidth: sw, stageHeight: sh, pictureWidth: width, pictureHeight: height };
     zel.frames++;
     if (zel.firstPictureMs === null) zel.firstPictureMs = performance.now();
   }
@@ -364,7 +354,7 @@
   function focusPicture() {
     canvas.focus({ preventScroll: true });
   }
-  canvas.addEventListener('pointerdown', focusPicture);
+  stage.addEventListener('pointerdown', focusPicture);
   canvas.addEventListener('focus', () => (hint.hidden = true));
   canvas.addEventListener('blur', () => (hint.hidden = false));
 

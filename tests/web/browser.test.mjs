@@ -124,16 +124,18 @@ function differingRows(a, b) {
   return top < 0 ? null : [top, bottom];
 }
 
-// The browser's own screenshot of the canvas shows `picture` in the 4:3
-// rectangle the page reports, black around it.
+// The browser's own screenshot of the picture's stage shows `picture` in the
+// 4:3 rectangle the page reports, black around it.
 async function assertCanvasShows(page, picture) {
   const layout = await page.evaluate(() => window.zel.layout);
   const dpr = await page.evaluate(() => window.devicePixelRatio);
   assert.equal(dpr, 1, 'the test reads canvas pixels one to one');
   assert.ok(Math.abs(layout.w / layout.h - 4 / 3) < 0.01, `4:3, not ${layout.w}x${layout.h}`);
-  assert.ok(layout.w === layout.canvasWidth || layout.h === layout.canvasHeight, 'fills one side');
-  const shot = decodePng(await page.locator('#screen').screenshot());
-  assert.deepEqual([shot.width, shot.height], [layout.canvasWidth, layout.canvasHeight]);
+  assert.ok(layout.w === layout.stageWidth || layout.h === layout.stageHeight, 'fills one side');
+  // The stage from its first whole pixel on, as the page lays it out.
+  const box = await page.locator('#stage').boundingBox();
+  const clip = { x: Math.ceil(box.x), y: Math.ceil(box.y), width: layout.stageWidth, height: layout.stageHeight };
+  const shot = decodePng(await page.screenshot({ clip }));
   const at = (img, x, y) => img.rgb.subarray((y * img.width + x) * 3, (y * img.width + x) * 3 + 3);
   // Outside the rectangle: black bars.
   for (const [x, y] of [[layout.x - 2, layout.y + 5], [layout.x + layout.w + 1, layout.h - 5]]) {
