@@ -26,6 +26,7 @@
     messages: [],
     firstPictureMs: null,
     frames: 0,
+    soundChunks: 0, // handed to Web Audio
     layout: null,
   });
 
@@ -151,6 +152,7 @@
       if (this.next < now + 0.005 || this.next > now + 0.3) this.next = now + 0.05;
       source.start(this.next);
       this.next += samples.length / 48000;
+      zel.soundChunks++;
     },
     toggle() {
       this.wanted = !this.wanted;

@@ -217,6 +217,27 @@ describe('in the browser', { concurrency: true }, () => {
     await close();
   });
 
+  test('a hidden tab stops emulated time and goes on from there; sound after the first click', async () => {
+    const { page, errors, close } = await open(server.url + address('infoview', [['shot', 3000]]));
+    const setHidden = (hidden) =>
+      page.evaluate((h) => {
+        Object.defineProperty(document, 'hidden', { get: () => h, configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+    const loaded = Date.now();
+    await page.waitForTimeout(500);
+    await setHidden(true);
+    await page.waitForTimeout(2000);
+    await setHidden(false);
+    await pageFile(page, 'infoview-3000.png');
+    assert.ok(Date.now() - loaded >= 4900, 'the 3 s shot came 2 s later, as long as the tab was hidden');
+    assert.equal(await page.evaluate(() => window.zel.soundChunks), 0, 'no sound before a gesture');
+    await page.locator('#stage').click();
+    await page.waitForFunction(() => window.zel.soundChunks > 2);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
   test('a bad key word is refused on the page as on the command line', async () => {
     const cli = spawnSync(join(nativeDir, 'infoview/infoview'), ['--keys=+100 bogus'], { encoding: 'utf8' });
     const { page, close } = await open(server.url + address('infoview', [['keys', '+100 bogus']]));
@@ -258,6 +279,13 @@ describe('in the browser', { concurrency: true }, () => {
           }
         }
         writeFileSync(join(lookDir, `${name}-${size}.png`), await page.screenshot());
+        if (name === 'infoview' && size === 'phone') {
+          // A tap on the key row's Right moves the menu's highlight.
+          const before = await shownPicture(page);
+          await page.locator('#keyrow [data-code=ArrowRight]').tap();
+          await page.waitForTimeout(1000);
+          assert.ok(differingRows(before, await shownPicture(page)), 'the menu answered the tap');
+        }
         assert.deepEqual(errors, [], `${name} at ${size}`);
         await close();
       }),
