@@ -195,7 +195,7 @@ describe('in the browser', { concurrency: true }, () => {
     await close();
   });
 
-  test('wave: mid-scroll and the exit screen as headless', async () => {
+  test('wave: mid-scroll and the exit screen as headless, and again after Run again', async () => {
     const script = '+25000 space';
     const want = headlessShots('wave', script, [20000, 'end']);
     const { page, errors, close } = await open(
@@ -204,6 +204,11 @@ describe('in the browser', { concurrency: true }, () => {
     assertSamePicture(await pageFile(page, 'wave-20000.png'), want[20000], 'wave mid-scroll');
     assert.equal(await exitCode(page), 0);
     assertSamePicture(await pageFile(page, 'wave-end.png'), want.end, "wave's exit screen");
+    // Run again: a new run from power-on, the same to the last screen.
+    await page.locator('#again').click();
+    await page.waitForFunction(() => window.zel.exitCode === null);
+    assert.equal(await exitCode(page), 0);
+    assertSamePicture(await pageFile(page, 'wave-end.png'), want.end, "wave's exit screen, run again");
     assert.deepEqual(errors, []);
     await close();
   });
