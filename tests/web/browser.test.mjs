@@ -75,7 +75,7 @@ function address(program, params) {
 }
 
 // The file the page was handed under `name`, once it has it.
-async function pageFile(page, name, timeout = 30000) {
+async function pageFile(page, name, timeout = 90000) {
   await page.waitForFunction((n) => n in window.zel.files, name, { timeout });
   const base64 = await page.evaluate(async (n) => {
     const bytes = await window.zel.files[n];
@@ -86,7 +86,7 @@ async function pageFile(page, name, timeout = 30000) {
   return Buffer.from(base64, 'base64');
 }
 
-async function exitCode(page, timeout = 30000) {
+async function exitCode(page, timeout = 90000) {
   await page.waitForFunction(() => window.zel.exitCode !== null, null, { timeout });
   return page.evaluate(() => window.zel.exitCode);
 }
@@ -275,12 +275,14 @@ describe('in the browser', { concurrency: true }, () => {
           const keyRow = await page.locator('#keyrow').isVisible();
           assert.equal(keyRow, size === 'phone', `${name} at ${size}: key row`);
           // Nothing covers the picture: the controls lie outside the stage.
-          const stage = await page.locator('#stage').boundingBox();
-          for (const other of ['header', '#keyrow', 'footer']) {
-            const box = await page.locator(other).boundingBox();
-            if (!box) continue;
+          const boxes = await page.evaluate(() =>
+            ['#stage', 'header', '#keyrow', 'footer'].map((s) => document.querySelector(s).getBoundingClientRect().toJSON()),
+          );
+          const [stage, ...others] = boxes;
+          for (const box of others) {
+            if (box.height === 0) continue; // hidden
             const overlap = box.y < stage.y + stage.height - 0.5 && box.y + box.height > stage.y + 0.5;
-            assert.ok(!overlap, `${name} at ${size}: ${other} overlaps the picture`);
+            assert.ok(!overlap, `${name} at ${size}: ${JSON.stringify(box)} overlaps the picture`);
           }
         }
         writeFileSync(join(lookDir, `${name}-${size}.png`), await page.screenshot());

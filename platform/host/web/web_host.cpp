@@ -51,6 +51,7 @@ constexpr auto kMaxLag = std::chrono::milliseconds(250);
 // Browsers hold a timer that fires from within timers to at least 4 ms.
 constexpr auto kShortestSleep = std::chrono::milliseconds(4);
 constexpr int kCtrlBreakStroke = 1 << 16;
+constexpr double kUntilWoken = -1;
 
 double ms_until(WallClock::time_point target) {
   return std::chrono::duration<double, std::milli>(target - WallClock::now()).count();
@@ -70,13 +71,16 @@ class WebHost final : public Frontend {
     for (;;) {
       if (web_restart_asked()) throw RunStopped{kRestartExit, ""};
       if (web_page_hidden()) {
-        web_sleep(-1);
+        web_sleep(kUntilWoken);
         pace_.anchor(WallClock::now(), machine.now_us());
         continue;
       }
+      // One reading of the clock: a second one could be later than the
+      // target already, and a negative time sleeps until woken.
+      const auto now = WallClock::now();
       const auto target = pace_.wall_for(to_us);
-      if (WallClock::now() + kShortestSleep > target) break;
-      web_sleep(ms_until(target));
+      if (now + kShortestSleep > target) break;
+      web_sleep(std::chrono::duration<double, std::milli>(target - now).count());
     }
     const auto now = WallClock::now();
     if (now - pace_.wall_for(to_us) > kMaxLag) {
@@ -112,7 +116,8 @@ class WebHost final : public Frontend {
       if (!web_page_hidden()) present(machine.vga, refresh, false);
       // Nothing changes before the next blink phase (every 16 refreshes).
       const Micros next_phase = refresh_start_us((refresh / 16 + 1) * 16);
-      web_sleep(web_page_hidden() ? -1 : std::max(0.0, ms_until(since_end.wall_for(next_phase))));
+      web_sleep(web_page_hidden() ? kUntilWoken
+                                  : std::max(0.0, ms_until(since_end.wall_for(next_phase))));
     }
   }
 
