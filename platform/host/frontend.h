@@ -23,6 +23,9 @@ namespace pc::host {
 struct RunEnd {
   int exit_code = 0;
   Micros end_us = 0;
+  // The run was stopped before the program ended (a signal, a closed
+  // window, no more keys): the host shows no prompt and waits for nothing.
+  bool stopped = false;
 };
 
 class Frontend {

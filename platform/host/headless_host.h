@@ -9,6 +9,9 @@
 
 namespace pc::host {
 
-std::unique_ptr<Frontend> make_headless_host();
+// `why_no_keys`: what the one line says when the program waits for a key
+// that will never come ("... (at N ms)"); empty: that the key script is used
+// up.
+std::unique_ptr<Frontend> make_headless_host(std::string why_no_keys = {});
 
 }  // namespace pc::host

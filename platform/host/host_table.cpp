@@ -17,8 +17,12 @@ namespace pc::host {
 namespace {
 
 const HostEntry kHeadlessHost{
-    "headless", [](const LaunchOptions&) { return true; },
-    [](const LaunchOptions&, std::string_view, std::string&) { return make_headless_host(); }};
+    "headless", [](const LaunchOptions&, std::string&) { return Availability::kHere; },
+    [](const LaunchOptions& options, std::string_view, std::string&) {
+      return make_headless_host(options.keys.empty()
+                                    ? "the program waits for a key and no keys were given (--keys)"
+                                    : "");
+    }};
 
 }  // namespace
 

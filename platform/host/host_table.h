@@ -13,10 +13,18 @@
 
 namespace pc::host {
 
+// Whether a host can run here. kNone: there is nothing of its kind (no
+// display named, standard output not a terminal), which the automatic choice
+// passes over in silence; kUnusable: there is one, but the host cannot use it
+// (a display that cannot be reached, a terminal without cursor addressing),
+// which the automatic choice says in its one line.
+enum class Availability { kHere, kNone, kUnusable };
+
 struct HostEntry {
   std::string_view name;  // as --host= takes it
-  // Whether it can run here (a display, a terminal), without opening anything.
-  bool (*can_run_here)(const LaunchOptions& options);
+  // Whether it can run here, opening nothing that stays open; with `why` (a
+  // few words, for "the window host cannot run here: ...") when it cannot.
+  Availability (*availability)(const LaunchOptions& options, std::string& why);
   // Opens it; nullptr with `error` (one line) when it cannot start after all.
   std::unique_ptr<Frontend> (*make)(const LaunchOptions& options, std::string_view program,
                                     std::string& error);

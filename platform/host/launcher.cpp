@@ -9,39 +9,91 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/emergency_end.h"
 #include "platform/host/headless_host.h"
 #include "platform/host/host_table.h"
 #include "platform/host/options.h"
+#include "platform/host/output_files.h"
 #include "platform/host/outputs.h"
 #include "platform/host/run.h"
+#include "platform/host/stop_signals.h"
 #include "platform/machine.h"
 
 namespace pc::host {
 namespace {
 
 constexpr int kExitBadUsage = 2;
+constexpr int kExitFileError = 4;
+constexpr int kExitNoHost = 5;
 constexpr int kExitInternal = 70;
 
-// The host asked for, else the first of the table that can run here and
-// opens; headless when none does.
+bool asks_for_anything(const LaunchOptions& options) {
+  return !options.keys.empty() || !options.shots.empty() || !options.trace_file.empty() ||
+         !options.audio_file.empty();
+}
+
+// The host asked for, else the first of the table that can run here; nullptr
+// (with the message printed) when the run cannot go on: the host asked for
+// cannot run here, or nothing can show the program and nothing was asked of
+// a headless run.
 std::unique_ptr<Frontend> make_host(const LaunchOptions& options, const std::string& name) {
-  std::string error;
+  std::string why;
   if (!options.host.empty()) {
-    const HostEntry* entry = find_host(options.host);
-    if (entry == nullptr) return nullptr;  // checked by run()
-    if (auto host = entry->make(options, name, error)) return host;
-    if (!error.empty()) std::cerr << name << ": " << error << '\n';
-    std::cerr << name << ": the " << options.host
-              << " host is not available here; running headless\n";
-    return make_headless_host();
+    const HostEntry& entry = *find_host(options.host);  // checked by run()
+    if (entry.availability(options, why) == Availability::kHere)
+      if (auto host = entry.make(options, name, why)) return host;
+    std::cerr << name << ": --host=" << options.host << ": " << why << '\n';
+    return nullptr;
   }
+  // Hosts there was something for but that could not use it, for the one line.
+  std::string passed_over;
   for (const HostEntry& entry : host_table()) {
-    if (!entry.can_run_here(options)) continue;
-    if (auto host = entry.make(options, name, error)) return host;
-    if (!error.empty()) std::cerr << name << ": " << error << '\n';
-    error.clear();
+    why.clear();
+    Availability availability = entry.availability(options, why);
+    if (availability == Availability::kHere) {
+      if (entry.name == "headless") break;
+      if (auto host = entry.make(options, name, why)) {
+        if (!passed_over.empty())
+          std::cerr << name << ": " << passed_over << "; running in the " << entry.name << '\n';
+        return host;
+      }
+      availability = Availability::kUnusable;
+    }
+    if (availability == Availability::kUnusable && !why.empty())
+      passed_over += (passed_over.empty() ? "" : "; ") + std::string(entry.name) + " host: " + why;
   }
-  return make_headless_host();
+  if (!asks_for_anything(options)) {
+    if (!passed_over.empty()) std::cerr << name << ": " << passed_over << '\n';
+    std::cerr << name
+              << ": no display or terminal to show the program on; use --host=headless with "
+                 "--keys and --shot, or run it in a terminal\n";
+    return nullptr;
+  }
+  if (!passed_over.empty()) std::cerr << name << ": " << passed_over << "; running headless\n";
+  return make_headless_host(options.keys.empty()
+                                ? "no display or terminal to show the program on, and no keys "
+                                  "were given (--keys): the program waits for a key"
+                                : "");
+}
+
+// The output files, before anything is shown: two outputs for one file are a
+// mistake in the command line (2), a file that cannot be written is a file
+// error (4), each said in a line of its own.
+int check_outputs(const LaunchOptions& options, const std::string& name) {
+  if (const std::string twice = duplicate_outputs(options); !twice.empty()) {
+    std::cerr << name << ": " << twice << '\n'
+              << "Try '" << name << " --help' for more information.\n";
+    return kExitBadUsage;
+  }
+  int status = 0;
+  for (const std::string& file : output_files(options)) {
+    std::string error;
+    if (!check_writable(file, error)) {
+      std::cerr << name << ": " << error << '\n';
+      status = kExitFileError;
+    }
+  }
+  return status;
 }
 
 int run(const Program& program, const LaunchOptions& options) {
@@ -50,7 +102,12 @@ int run(const Program& program, const LaunchOptions& options) {
     std::cerr << name << ": the " << options.host << " host is not built into this program\n";
     return kExitBadUsage;
   }
-  Run run(make_host(options, name), options.keys, name);
+  if (const int status = check_outputs(options, name); status != 0) return status;
+  // Before any host opens, so that SDL leaves these signals to us.
+  StopSignals stop_signals;
+  std::unique_ptr<Frontend> host = make_host(options, name);
+  if (!host) return kExitNoHost;
+  Run run(std::move(host), options.keys, name);
   add_outputs(run, options);
   Machine machine;
   MachineScope scope(machine);
@@ -58,16 +115,22 @@ int run(const Program& program, const LaunchOptions& options) {
 
   int code = 0;
   bool started = false;
+  bool stopped = false;
   try {
     machine.power_on(name);
     run.start(machine);
     started = true;
+    set_emergency_end([&](int end_code, const std::string& why) {
+      std::cerr << name << ": " << why << '\n';
+      return run.write_files(machine, end_code, true);
+    });
     program.entry();
   } catch (const ProgramEnd& end) {
     code = end.code;
   } catch (const RunStopped& stop) {
     if (!stop.why.empty()) std::cerr << name << ": " << stop.why << '\n';
     code = stop.code;
+    stopped = true;
   } catch (const std::exception& e) {
     std::cerr << name << ": internal error: " << e.what() << '\n';
     code = kExitInternal;
@@ -81,10 +144,11 @@ int run(const Program& program, const LaunchOptions& options) {
   }
   int status = kExitInternal;
   try {
-    status = run.finish(machine, code);
+    status = run.finish(machine, code, stopped);
   } catch (const std::exception& e) {
     std::cerr << name << ": internal error while writing the run's files: " << e.what() << '\n';
   }
+  set_emergency_end({});
   machine.host = nullptr;
   return status;
 }

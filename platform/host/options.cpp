@@ -81,12 +81,16 @@ bool parse_shot(std::string_view text, Shot& shot, std::string& error) {
   return true;
 }
 
+// A decimal number within [kMinSpeed, kMaxSpeed]: slower than a hundredth
+// shows nothing moving at all, faster than a thousandfold is more than the
+// pace of any host can follow.
 bool parse_speed(std::string_view text, double& speed) {
   if (text.empty()) return false;
   const std::string s(text);
   char* end = nullptr;
   const double v = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + s.size() || !std::isfinite(v) || v <= 0) return false;
+  if (end != s.c_str() + s.size() || !std::isfinite(v) || v < kMinSpeed || v > kMaxSpeed)
+    return false;
   speed = v;
   return true;
 }
@@ -244,6 +248,10 @@ bool parse_options(int argc, const char* const* argv, LaunchOptions& out, std::s
       o.shots.push_back(shot);
     } else if (name == "--audio") {
       if (!needs_value("--audio=FILE.wav")) return false;
+      if (!value.ends_with(".wav")) {
+        error = "bad --audio file " + quoted(value) + ": the name must end in .wav";
+        return false;
+      }
       o.audio_file = std::string(value);
     } else if (name == "--trace") {
       if (!needs_value("--trace=FILE")) return false;
@@ -251,7 +259,7 @@ bool parse_options(int argc, const char* const* argv, LaunchOptions& out, std::s
     } else if (name == "--speed") {
       if (!needs_value("--speed=N")) return false;
       if (!parse_speed(value, o.speed)) {
-        error = "bad speed " + quoted(value) + ": expected a positive number";
+        error = "bad speed " + quoted(value) + ": expected a number from 0.01 to 1000";
         return false;
       }
     } else if (name == "--fullscreen") {

@@ -18,6 +18,10 @@ namespace pc::host {
 // The hosts --host= names, whether this build has them or not.
 inline constexpr std::string_view kKnownHosts[] = {"window", "terminal", "headless"};
 
+// --speed's range, the same for every host.
+inline constexpr double kMinSpeed = 0.01;
+inline constexpr double kMaxSpeed = 1000;
+
 enum class TerminalColours { kAuto, kTrue, k256, k16 };
 // How the terminal draws the 256-colour picture: half blocks of its own
 // (cheap), or chafa's symbol matching (finer, some 30 ms of CPU a frame).

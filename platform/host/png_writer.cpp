@@ -26,9 +26,32 @@ void on_png_error(png_structp png, png_const_charp message) {
 
 void on_png_warning(png_structp, png_const_charp) {}
 
+// libpng's own writer says only "Write Error": this one gives the system's
+// reason ("No space left on device").
+struct PngSink {
+  std::FILE* file = nullptr;
+  PngError* error = nullptr;
+};
+
+void on_png_write(png_structp png, png_bytep data, png_size_t size) {
+  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+  if (std::fwrite(data, 1, size, sink->file) != size) {
+    sink->error->message = std::strerror(errno);
+    png_longjmp(png, 1);
+  }
+}
+
+void on_png_flush(png_structp png) {
+  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+  if (std::fflush(sink->file) != 0) {
+    sink->error->message = std::strerror(errno);
+    png_longjmp(png, 1);
+  }
+}
+
 // Kept apart from write_png so that no object with a destructor lives across
 // the setjmp.
-bool write_rows(std::FILE* file, const Picture& picture, const std::vector<png_bytep>& rows,
+bool write_rows(PngSink& sink, const Picture& picture, const std::vector<png_bytep>& rows,
                 PngError& error) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error, on_png_warning);
@@ -42,7 +65,7 @@ bool write_rows(std::FILE* file, const Picture& picture, const std::vector<png_b
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &sink, on_png_write, on_png_flush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
                static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -73,7 +96,8 @@ bool write_png(const std::string& path, const Picture& picture, std::string& err
     return false;
   }
   PngError png_error;
-  bool ok = write_rows(file, picture, rows, png_error);
+  PngSink sink{file, &png_error};
+  bool ok = write_rows(sink, picture, rows, png_error);
   if (std::fclose(file) != 0 && ok) {
     png_error.message = std::strerror(errno);
     ok = false;

@@ -28,6 +28,20 @@ class RealTimePace {
                             std::chrono::duration<double, std::micro>(wall_us));
   }
 
+  // Past the speed a host can follow, the stretches of emulated time are due
+  // sooner than a sleep and a look at the input are worth (a refresh is 14 us
+  // of wall time at --speed=1000): emulation then runs ahead of the wall
+  // clock by up to kRunAhead instead of waking the host for each, and the
+  // host sleeps once it leads by more. True when the stretch ending at
+  // `target` need not be slept through now; false at least every kRunAhead,
+  // so that the host still reads its input.
+  static constexpr auto kRunAhead = std::chrono::milliseconds(1);
+  bool may_run_ahead(WallClock::time_point target, WallClock::time_point now) {
+    if (target < now + kRunAhead && now < next_look_) return true;
+    next_look_ = now + kRunAhead;
+    return false;
+  }
+
   // The emulated time due at `wall` (not before the anchor's).
   Micros emulated_at(WallClock::time_point wall) const {
     const double since_us = std::chrono::duration<double, std::micro>(wall - wall_base_).count();
@@ -37,6 +51,7 @@ class RealTimePace {
  private:
   double speed_;
   WallClock::time_point wall_base_{};
+  WallClock::time_point next_look_{};
   Micros emulated_base_ = 0;
 };
 

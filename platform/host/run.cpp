@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/host/stop_signals.h"
 #include "platform/machine.h"
 
 namespace pc::host {
@@ -23,14 +24,25 @@ void Run::start(Machine& machine) {
   on_time(machine);
 }
 
-int Run::finish(Machine& machine, int exit_code) {
-  const RunEnd end{exit_code, stopped_at_us_.value_or(machine.now_us())};
-  for (auto& part : parts_) part->finish(machine, end);
-  frontend_->end(machine, end);
-  return errors_.any() ? kExitFileError : exit_code;
+int Run::finish(Machine& machine, int exit_code, bool stopped) {
+  const int status = write_files(machine, exit_code, stopped);
+  frontend_->end(machine, RunEnd{exit_code, stopped_at_us_.value_or(machine.now_us()), stopped});
+  return status;
 }
 
-void Run::pass_time(Machine& machine, Micros to_us) { frontend_->pass_time(machine, to_us); }
+int Run::write_files(Machine& machine, int exit_code, bool stopped) {
+  if (status_) return *status_;
+  const RunEnd end{exit_code, stopped_at_us_.value_or(machine.now_us()), stopped};
+  for (auto& part : parts_) part->finish(machine, end);
+  status_ = errors_.any() ? kExitFileError : exit_code;
+  return *status_;
+}
+
+void Run::pass_time(Machine& machine, Micros to_us) {
+  if (const int signal = StopSignals::pending())
+    throw RunStopped{128 + signal, StopSignals::describe(signal)};
+  frontend_->pass_time(machine, to_us);
+}
 
 Micros Run::next_event_us(const Machine&, Micros now_us) {
   Micros next = script_.next_due_us().value_or(kNever);

@@ -13,6 +13,9 @@
 // stops: the parts see on_stop() (the 'end' shots show the screen then),
 // time passes to the parts' later events (shots asked for later), and the run
 // ends with status 3 and the host's one-line reason.
+//
+// A stop signal (stop_signals.h) noted meanwhile stops the run at its next
+// wait, with status 128 + the signal.
 #pragma once
 
 #include <memory>
@@ -40,10 +43,16 @@ class Run final : public Host {
   // start, and what is due at once (shots at 0 ms, keys at +0) happens.
   void start(Machine& machine);
 
-  // The program has ended (or the run stopped) with `exit_code`: the parts
-  // write their files, then the host shows its last screen. Returns the run's
-  // status: `exit_code`, or 4 when a file could not be written.
-  int finish(Machine& machine, int exit_code);
+  // The program has ended (or the run stopped, `stopped`) with `exit_code`:
+  // the parts write their files, then the host shows its last screen.
+  // Returns the run's status: `exit_code`, or 4 when a file could not be
+  // written.
+  int finish(Machine& machine, int exit_code, bool stopped);
+
+  // The parts' half of finish(), once: for a run that must end where it
+  // stands, its host unusable (a lost display). Returns the run's status;
+  // called again (or after finish()), the status already given.
+  int write_files(Machine& machine, int exit_code, bool stopped);
 
   bool script_used_up() const { return script_.used_up(); }
 
@@ -63,6 +72,7 @@ class Run final : public Host {
   FileErrors errors_;
   std::vector<std::unique_ptr<RunPart>> parts_;
   std::optional<Micros> stopped_at_us_;
+  std::optional<int> status_;  // once the files are written
 };
 
 }  // namespace pc::host

@@ -52,8 +52,11 @@ bool TraceWriter::open(const std::string& path, std::string& error) {
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }
+  // A line at a time, so that the file holds every event so far even when
+  // the process is killed.
+  std::setvbuf(file_, nullptr, _IOLBF, 0);
   path_ = path;
-  failed_ = false;
+  failed_errno_ = 0;
   return true;
 }
 
@@ -78,16 +81,17 @@ void TraceWriter::record(Micros t_us, std::string_view ev,
   if (!file_) return;
   std::string line = format(t_us, ev, fields);
   line += '\n';
-  if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) failed_ = true;
+  if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() && failed_errno_ == 0)
+    failed_errno_ = errno != 0 ? errno : EIO;
 }
 
 bool TraceWriter::close(std::string& error) {
   if (!file_) return true;
-  const bool flushed = std::fflush(file_) == 0;
-  const bool closed = std::fclose(file_) == 0;
+  if (std::fflush(file_) != 0 && failed_errno_ == 0) failed_errno_ = errno;
+  if (std::fclose(file_) != 0 && failed_errno_ == 0) failed_errno_ = errno;
   file_ = nullptr;
-  if (failed_ || !flushed || !closed) {
-    error = "cannot write " + path_ + ": " + std::strerror(errno);
+  if (failed_errno_ != 0) {
+    error = "cannot write " + path_ + ": " + std::strerror(failed_errno_);
     return false;
   }
   return true;

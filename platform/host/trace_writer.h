@@ -32,7 +32,7 @@ class TraceWriter : public TraceSink {
  private:
   std::FILE* file_ = nullptr;
   std::string path_;
-  bool failed_ = false;
+  int failed_errno_ = 0;  // why the first write failed; 0 when none did
 };
 
 }  // namespace pc::host

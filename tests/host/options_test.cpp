@@ -170,11 +170,17 @@ TEST(Options, BadOptionsAreNamed) {
       {"--speed=2x", "'2x'"},
       {"--speed=inf", "'inf'"},
       {"--speed=nan", "'nan'"},
+      {"--speed=1e-12", "'1e-12'"},  // out of 0.01 to 1000
+      {"--speed=0.0099", "'0.0099'"},
+      {"--speed=1000.5", "'1000.5'"},
+      {"--speed=1e9", "'1e9'"},
       {"--speed=", "--speed"},
       {"--colors=mono", "'mono'"},
       {"--picture=sixel", "'sixel'"},
       {"--fullscreen=yes", "'--fullscreen=yes'"},
       {"--audio=", "--audio"},
+      {"--audio=a.mp3", "'a.mp3'"},
+      {"--audio=wav", "'wav'"},
       {"-x", "'-x'"},
       {"newsletter", "'newsletter'"},
   };
@@ -183,6 +189,18 @@ TEST(Options, BadOptionsAreNamed) {
     std::string error;
     EXPECT_FALSE(parse({c.arg}, o, error)) << c.arg;
     EXPECT_NE(error.find(c.named), std::string::npos) << c.arg << " -> " << error;
+  }
+}
+
+TEST(Options, TheSpeedRangesFromAHundredthToAThousandfold) {
+  for (const auto& [arg, speed] : {std::pair{"--speed=0.01", 0.01},
+                                   {"--speed=1000", 1000.0},
+                                   {"--speed=1e3", 1000.0},
+                                   {"--speed=.5", 0.5}}) {
+    LaunchOptions o;
+    std::string error;
+    EXPECT_TRUE(parse({arg}, o, error)) << arg << ": " << error;
+    EXPECT_DOUBLE_EQ(o.speed, speed) << arg;
   }
 }
 

@@ -42,7 +42,7 @@ TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
       {"\x1bq", {key("esc"), ch('q')}},
       {"\x03", {DecodedKey{{true, {}}, false}}},
       {"\x01", {pressed(KeyPress{0x01, key_for_char('a')->scan})}},
-      {"\x1a", {pressed(KeyPress{0x1A, key_for_char('z')->scan})}},
+      {"\x1a", {DecodedKey{{}, false, true}}},     // Ctrl-Z suspends
       {"\x1b[Z", {pressed(KeyPress{0, 0x0F})}},    // Shift-Tab
       {"\xc3\xa9", {pressed(KeyPress{0x82, 0})}},  // é, code page 437 82h
       {"\x1b[?62;22c", {DecodedKey{{}, true}}},    // a device attributes reply

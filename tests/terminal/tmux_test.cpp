@@ -222,17 +222,93 @@ TEST_F(TerminalHostInTmux, CtrlCEndsInfoviewWith255AndGivesTheTerminalBack) {
   EXPECT_TRUE(caret_c) << t.capture("-S -");
 }
 
-TEST_F(TerminalHostInTmux, SigtermMidIntroGivesTheTerminalBack) {
-  Tmux t(100, 32, "sigterm");
-  t.type(kInfoview + " --host=terminal");
-  ASSERT_TRUE(t.wait_for(
-      [&](const std::string&) { return t.tmux("display -p -t t '#{alternate_on}'") == "1\n"; },
-      20));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+// A stop signal from outside ends the run as a quit would: the end shot,
+// the trace with its exit, the audio up to then, and the terminal back.
+TEST_F(TerminalHostInTmux, StopSignalsLeaveTheFilesAndGiveTheTerminalBack) {
+  const std::vector<std::string> menu = headless_screen(kInfoview, "", "signal-menu");
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    const std::string name = "signal-" + std::to_string(signal);
+    Tmux t(100, 32, name);
+    const std::string trace = t.file("trace.jsonl"), shot = t.file("end.txt"),
+                      audio = t.file("audio.wav");
+    std::remove(trace.c_str());
+    t.type(kInfoview + " --host=terminal --speed=20 --trace=" + trace + " --shot=end:" + shot +
+           " --audio=" + audio);
+    ASSERT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == menu; }, 60))
+        << t.capture();
+    const pid_t pid = t.program_pid();
+    ASSERT_GT(pid, 0);
+    kill(pid, signal);
+    t.expect_shell_back(128 + signal);
+    EXPECT_EQ(lines_of(read_file(shot)), menu);
+    const std::string events = read_file(trace);
+    const std::string exit_event =
+        "\"ev\": \"exit\", \"code\": " + std::to_string(128 + signal) + "}\n";
+    ASSERT_TRUE(events.ends_with(exit_event)) << events;
+    // The audio lasts until the exit: 48000 16-bit samples a second.
+    const std::size_t t_at = events.rfind("{\"t\": ");
+    const double end_ms = std::stod(events.substr(t_at + 6));
+    const double audio_ms = static_cast<double>(read_file(audio).size() - 44) / 96.0;
+    EXPECT_NEAR(audio_ms, end_ms, 1.0);
+  }
+}
+
+// Job control: stopped, the terminal is the shell's again; continued, the
+// picture is drawn whole on a cleared screen, keys arrive one by one again,
+// and emulated time has not run on while the program was stopped.
+TEST_F(TerminalHostInTmux, StoppedAndContinuedTheProgramTakesTheTerminalBackAndRedraws) {
+  const std::vector<std::string> menu = headless_screen(kInfoview, "", "jobs-menu");
+  const std::vector<std::string> right = headless_screen(kInfoview, "right", "jobs-right");
+  Tmux t(100, 32, "jobs");
+  const std::string trace = t.file("trace.jsonl");
+  t.type(kInfoview + " --host=terminal --speed=20 --trace=" + trace);
+  ASSERT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == menu; }, 60))
+      << t.capture();
   const pid_t pid = t.program_pid();
   ASSERT_GT(pid, 0);
-  kill(pid, SIGTERM);
-  t.expect_shell_back(128 + SIGTERM);
+  const auto key_typed_ms = [&](int n) {  // the emulated time of the nth key typed
+    std::istringstream in(read_file(trace));
+    for (std::string line; std::getline(in, line);)
+      if (line.find("key-typed") != std::string::npos && n-- == 1)
+        return std::stod(line.substr(line.find(' ') + 1));
+    return -1.0;
+  };
+
+  // A key, then a stop from outside (kill -TSTP) for some seconds.
+  t.keys("Right");
+  EXPECT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == right; }, 10));
+  const auto first_key = std::chrono::steady_clock::now();
+  kill(pid, SIGTSTP);
+  ASSERT_TRUE(t.wait_for_text("Stopped", 10)) << t.capture();
+  EXPECT_EQ(t.tmux("display -p -t t '#{alternate_on} #{cursor_flag}'"), "0 1\n");
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  t.type("clear; fg");
+  ASSERT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == right; }, 10))
+      << t.capture();
+  EXPECT_EQ(t.tmux("display -p -t t '#{alternate_on}'"), "1\n");
+
+  // Keys one by one, no Enter needed: Left goes back to item 1.
+  t.keys("Left");
+  EXPECT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == menu; }, 10))
+      << t.capture();
+  const double wall_s =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - first_key).count();
+  ASSERT_TRUE(t.wait_for([&](const std::string&) { return key_typed_ms(2) > 0; }, 5));
+  // At 20 times the wall clock the 3 s stopped would be 60 s of emulated time.
+  EXPECT_LT(key_typed_ms(2) - key_typed_ms(1), (wall_s - 1.5) * 20'000)
+      << "emulated time ran on while the program was stopped";
+
+  // Ctrl-Z as the user types it does the same.
+  t.keys("C-z");
+  ASSERT_TRUE(t.wait_for_text("Stopped", 10)) << t.capture();  // the first was cleared
+  t.type("fg");
+  ASSERT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == menu; }, 10))
+      << t.capture();
+  t.keys("Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  t.keys("Enter");
+  t.expect_shell_back(0);
 }
 
 TEST_F(TerminalHostInTmux, ASmallTerminalGetsAMessageUntilItIsLargeEnough) {

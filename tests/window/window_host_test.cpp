@@ -33,7 +33,9 @@ namespace {
 class WindowHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!kWindowHost.can_run_here(options_)) GTEST_SKIP() << "no display (run under xvfb-run)";
+    std::string why;
+    if (kWindowHost.availability(options_, why) != Availability::kHere)
+      GTEST_SKIP() << "no display (run under xvfb-run): " << why;
     machine_.power_on("test");
   }
   void TearDown() override {
@@ -177,7 +179,7 @@ TEST_F(WindowHostTest, ClosingTheWindowStopsTheRunAtOnceWithStatus130) {
     EXPECT_EQ(stop.code, 130);
     EXPECT_LT(machine_.now_us(), Micros{1'000'000});
   }
-  EXPECT_EQ(host_->finish(machine_, 130), 130);  // no waiting for a key after a close
+  EXPECT_EQ(host_->finish(machine_, 130, true), 130);  // no waiting for a key after a close
 }
 
 TEST_F(WindowHostTest, EmulatedTimeDoesNotRunAheadOfTheWallClockTimesTheSpeed) {
@@ -220,7 +222,7 @@ TEST_F(WindowHostTest, AtTheEndDosShowsItsPromptAndTheWindowWaitsForAKey) {
     push_key(SDLK_SPACE);  // pressed while the end screen shows
   });
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(host_->finish(machine_, 0), 0);
+  EXPECT_EQ(host_->finish(machine_, 0, false), 0);
   user.join();
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
   // The prompt with the command that started the program, and after it the

@@ -112,6 +112,7 @@ std::optional<DecodedKey> ss3_key(char final) {
 
 std::optional<DecodedKey> byte_key(unsigned char b) {
   if (b == 0x03) return DecodedKey{{true, {}}, false};
+  if (b == 0x1A) return DecodedKey{{}, false, true};
   if (b == '\r') return named("enter");
   if (b == '\n') return pressed(KeyPress{0x0A, 0x1C});  // Ctrl-Enter
   if (b == 0x7F || b == 0x08) return named("backspace");

@@ -3,7 +3,8 @@
 // In:  the bytes a terminal in raw mode sends (keys, escape sequences of the
 //      cursor and function keys in their VT, xterm and Linux console forms).
 // Out: (character, scan code) pairs as the BIOS buffer holds them,
-//      Ctrl-Break for Ctrl-C, and the terminal's replies to "ESC [ c".
+//      Ctrl-Break for Ctrl-C, a request to suspend for Ctrl-Z, and the
+//      terminal's replies to "ESC [ c".
 // A lone Esc is told apart from the start of a sequence by time: an Esc that
 // no sequence byte follows within kEscTimeoutUs is the Esc key. Sequences
 // may arrive split over several reads.
@@ -20,7 +21,8 @@
 namespace pc::host {
 
 struct DecodedKey : KeyStroke {
-  bool reply = false;  // the terminal's answer to a device attributes query, not a key
+  bool reply = false;    // the terminal's answer to a device attributes query, not a key
+  bool suspend = false;  // Ctrl-Z: stop the program as the shell's job control does, not a key
   friend bool operator==(const DecodedKey&, const DecodedKey&) = default;
 };
 

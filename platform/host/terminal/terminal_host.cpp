@@ -33,11 +33,13 @@
 #include "platform/display.h"
 #include "platform/host/key_stroke.h"
 #include "platform/host/real_time.h"
+#include "platform/host/stop_signals.h"
 #include "platform/host/terminal/cell_renderer.h"
 #include "platform/host/terminal/half_blocks.h"
 #include "platform/host/terminal/key_decoder.h"
 #include "platform/host/terminal/picture_renderer.h"
 #include "platform/host/terminal/term_colour.h"
+#include "platform/host/terminal/terminfo.h"
 #include "platform/host/terminal/tty_output.h"
 #include "platform/host/terminal/tty_session.h"
 #include "platform/machine.h"
@@ -90,9 +92,11 @@ class TerminalHost final : public Frontend {
   }
 
   void pass_time(Machine& machine, Micros to_us) override {
-    const SteadyClock::time_point target = pace_.wall_for(to_us);
-    for (bool first = true;; first = false) {
+    for (bool first = true; StopSignals::pending() == 0; first = false) {
+      // Anew each time: a stop and continue moves the pace's anchor.
+      const SteadyClock::time_point target = pace_.wall_for(to_us);
       const SteadyClock::time_point now = SteadyClock::now();
+      if (first && pace_.may_run_ahead(target, now)) break;
       if (!first && now >= target) break;
       auto wait = target > now ? target - now : SteadyClock::duration::zero();
       if (const auto esc = decoder_.deadline_us()) {
@@ -163,24 +167,58 @@ class TerminalHost final : public Frontend {
   }
 
   // Sleeps up to `wait` in poll(): keys are read, waiting output goes out,
-  // a resize is noted.
+  // a resize is noted, and a signal (a stop, job control) wakes it.
   void wait_for_terminal(Machine& machine, SteadyClock::duration wait) {
-    pollfd fds[2];
+    pollfd fds[3];
     nfds_t n = 0;
     const bool reading = session_.has_input() && !input_closed_;
     if (reading) fds[n++] = pollfd{session_.input_fd(), POLLIN, 0};
     const bool writing = output_.waiting() > 0;
+    const nfds_t write_at = n;
     if (writing) fds[n++] = pollfd{session_.output_fd(), POLLOUT, 0};
+    if (StopSignals::wake_fd() >= 0) fds[n++] = pollfd{StopSignals::wake_fd(), POLLIN, 0};
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
     timespec ts{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
     const int ready = ::ppoll(fds, n, &ts, nullptr);
+    StopSignals::drain_wake();
     if (TtySession::take_resized()) resized_ = true;
     if (ready > 0) {
       if (reading && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) read_keys(machine);
-      if (writing && (fds[n - 1].revents & POLLOUT)) output_.flush();
+      if (writing && (fds[write_at].revents & POLLOUT)) output_.flush();
     }
     decoder_.tick(steady_us(), keys_);
     type_keys(machine);
+    if (TtySession::take_stop_request()) suspend(machine);
+    if (TtySession::take_continued()) resume(machine);
+  }
+
+  // Job control: the terminal goes back to the shell as it was, the process
+  // stops; once continued, raw mode and the whole picture come back, and
+  // emulated time goes on from where it stood, not over the stopped time.
+  void suspend(Machine& machine) {
+    if (!session_.is_open()) return;
+    const Micros emulated = std::max(machine.now_us(), pace_.emulated_at(SteadyClock::now()));
+    output_.drain();
+    session_.suspend();
+    TtySession::take_continued();  // suspend() has taken the terminal back already
+    redraw_after_stop(machine, emulated);
+  }
+
+  // Continued without our own stop (a SIGSTOP from outside): the shell may
+  // have set its own modes meanwhile.
+  void resume(Machine& machine) {
+    if (!session_.is_open()) return;
+    const Micros emulated = std::max(machine.now_us(), pace_.emulated_at(last_frame_));
+    output_.drain();
+    session_.resume();
+    redraw_after_stop(machine, emulated);
+  }
+
+  void redraw_after_stop(Machine& machine, Micros emulated_us) {
+    pace_.anchor(SteadyClock::now(), emulated_us);
+    decoder_ = KeyDecoder();
+    resized_ = true;  // the size may have changed meanwhile; everything is drawn anew
+    render(machine);
   }
 
   void read_keys(Machine& machine) {
@@ -195,13 +233,17 @@ class TerminalHost final : public Frontend {
   }
 
   void type_keys(Machine& machine) {
+    bool suspend_asked = false;
     for (const DecodedKey& k : keys_) {
       if (k.reply)
         awaiting_reply_ = false;
+      else if (k.suspend)
+        suspend_asked = true;
       else
         type_stroke(machine, k);
     }
     keys_.clear();
+    if (suspend_asked) suspend(machine);
   }
 
   // The visible text page as terminal cells, blink in the phase of
@@ -363,8 +405,22 @@ class TerminalHost final : public Frontend {
   SteadyClock::time_point reply_deadline_{};
 };
 
-// Standard output is a terminal.
-bool terminal_can_run(const LaunchOptions&) { return ::isatty(STDOUT_FILENO) == 1; }
+// Standard output is a terminal that can address the cursor.
+Availability terminal_availability(const LaunchOptions&, std::string& why) {
+  if (::isatty(STDOUT_FILENO) != 1) {
+    why = "standard output is not a terminal";
+    return Availability::kNone;
+  }
+  const char* term = std::getenv("TERM");
+  if (!has_cursor_addressing(term)) {
+    why = "needs a terminal with cursor addressing (" +
+          (term == nullptr || *term == '\0' ? std::string("TERM is not set")
+                                            : "TERM=" + std::string(term) + " has none") +
+          ")";
+    return Availability::kUnusable;
+  }
+  return Availability::kHere;
+}
 
 std::unique_ptr<Frontend> make_terminal_host(const LaunchOptions& options,
                                              std::string_view program_name, std::string& error) {
@@ -379,6 +435,6 @@ std::unique_ptr<Frontend> make_terminal_host(const LaunchOptions& options,
 
 }  // namespace
 
-const HostEntry kTerminalHost{"terminal", terminal_can_run, make_terminal_host};
+const HostEntry kTerminalHost{"terminal", terminal_availability, make_terminal_host};
 
 }  // namespace pc::host

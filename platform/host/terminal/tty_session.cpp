@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/stop_signals.h"
+
 namespace pc::host {
 namespace {
 
@@ -20,21 +22,31 @@ constexpr char kResetNormal[] = "\x1b\\\x1b[0m\x1b[?25h";
 constexpr char kResetAlternate[] = "\x1b\\\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
 
+// The stop signals (SIGINT, SIGTERM, SIGHUP) only while nobody else handles
+// them: in a run the launcher's StopSignals does, and the terminal is given
+// back by the run's clean end.
 constexpr std::array<int, 7> kRestoreSignals = {SIGINT,  SIGTERM, SIGHUP, SIGSEGV,
                                                 SIGABRT, SIGBUS,  SIGFPE};
+constexpr std::size_t kStopSignalCount = 3;
 
 // What the signal handlers need, in one place.
 struct Saved {
   volatile sig_atomic_t active = 0;
   volatile sig_atomic_t alternate = 0;
   volatile sig_atomic_t resized = 0;
+  volatile sig_atomic_t stop_asked = 0;
+  volatile sig_atomic_t continued = 0;
   int in_fd = -1;
   int out_fd = -1;
   bool have_termios = false;
   termios modes{};
+  termios raw{};
   int out_flags = 0;
   std::array<struct sigaction, kRestoreSignals.size()> old_actions{};
+  std::array<bool, kRestoreSignals.size()> installed{};
   struct sigaction old_winch {};
+  struct sigaction old_tstp {};
+  struct sigaction old_cont {};
   bool atexit_done = false;
 };
 Saved g_saved;
@@ -79,6 +91,30 @@ void on_fatal_signal(int sig) {
 
 void on_winch(int) { g_saved.resized = 1; }
 
+// Job control: the handlers only note it; the host gives the terminal back,
+// stops, and takes the terminal again (suspend(), resume()) at its next wait.
+void on_tstp(int) {
+  const int saved_errno = errno;
+  g_saved.stop_asked = 1;
+  StopSignals::wake_from_handler();
+  errno = saved_errno;
+}
+
+void on_cont(int) {
+  const int saved_errno = errno;
+  g_saved.continued = 1;
+  StopSignals::wake_from_handler();
+  errno = saved_errno;
+}
+
+void install(int sig, void (*handler)(int), struct sigaction* old) {
+  struct sigaction act {};
+  act.sa_handler = handler;
+  sigemptyset(&act.sa_mask);
+  act.sa_flags = SA_RESTART;
+  ::sigaction(sig, &act, old);
+}
+
 void restore_at_exit() { restore_now(); }
 
 }  // namespace
@@ -110,12 +146,20 @@ bool TtySession::open(int in_fd, int out_fd, std::string& error) {
   act.sa_handler = on_fatal_signal;
   sigemptyset(&act.sa_mask);
   act.sa_flags = SA_RESETHAND;
-  for (std::size_t i = 0; i < kRestoreSignals.size(); ++i)
-    ::sigaction(kRestoreSignals[i], &act, &g_saved.old_actions[i]);
-  struct sigaction winch {};
-  winch.sa_handler = on_winch;
-  sigemptyset(&winch.sa_mask);
-  ::sigaction(SIGWINCH, &winch, &g_saved.old_winch);
+  for (std::size_t i = 0; i < kRestoreSignals.size(); ++i) {
+    struct sigaction old {};
+    ::sigaction(kRestoreSignals[i], nullptr, &old);
+    g_saved.installed[i] = i >= kStopSignalCount || old.sa_handler == SIG_DFL;
+    if (g_saved.installed[i]) ::sigaction(kRestoreSignals[i], &act, &g_saved.old_actions[i]);
+  }
+  // A second stop signal to a run that does not end gives the terminal back
+  // before the process goes.
+  StopSignals::set_last_resort(restore_now);
+  install(SIGWINCH, on_winch, &g_saved.old_winch);
+  g_saved.stop_asked = 0;
+  g_saved.continued = 0;
+  install(SIGTSTP, on_tstp, &g_saved.old_tstp);
+  install(SIGCONT, on_cont, &g_saved.old_cont);
   if (!g_saved.atexit_done) {
     std::atexit(restore_at_exit);
     g_saved.atexit_done = true;
@@ -130,6 +174,7 @@ bool TtySession::open(int in_fd, int out_fd, std::string& error) {
     raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    g_saved.raw = raw;
     g_saved.active = 1;
     if (::tcsetattr(in_fd, TCSANOW, &raw) != 0) {
       error = std::string("cannot set the terminal's raw mode: ") + std::strerror(errno);
@@ -159,8 +204,11 @@ void TtySession::restore() {
   restore_now();
   if (open_) {
     for (std::size_t i = 0; i < kRestoreSignals.size(); ++i)
-      ::sigaction(kRestoreSignals[i], &g_saved.old_actions[i], nullptr);
+      if (g_saved.installed[i]) ::sigaction(kRestoreSignals[i], &g_saved.old_actions[i], nullptr);
     ::sigaction(SIGWINCH, &g_saved.old_winch, nullptr);
+    ::sigaction(SIGTSTP, &g_saved.old_tstp, nullptr);
+    ::sigaction(SIGCONT, &g_saved.old_cont, nullptr);
+    StopSignals::set_last_resort(nullptr);
   }
   if (own_write_fd_) ::close(write_fd_);
   own_write_fd_ = false;
@@ -180,6 +228,49 @@ TermSize TtySession::size() const {
     }
   }
   return s;
+}
+
+void TtySession::suspend() {
+  if (!open_) return;
+  const bool alternate = g_saved.alternate;
+  restore_now();
+  // Stopped here, by SIGTSTP's own action, until SIGCONT.
+  struct sigaction ours {};
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  ::sigaction(SIGTSTP, &stop, &ours);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  ::raise(SIGTSTP);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  resume(alternate);
+}
+
+void TtySession::resume(bool alternate) {
+  if (!open_) return;
+  ::fcntl(write_fd_, F_SETFL, g_saved.out_flags & ~O_NONBLOCK);
+  if (g_saved.have_termios) ::tcsetattr(in_fd_, TCSANOW, &g_saved.raw);
+  g_saved.active = 1;
+  if (alternate) {
+    g_saved.alternate = 1;
+    write_all(write_fd_, kEnter, sizeof kEnter - 1);
+  }
+  if (own_write_fd_) ::fcntl(write_fd_, F_SETFL, g_saved.out_flags | O_NONBLOCK);
+}
+
+bool TtySession::take_stop_request() {
+  if (!g_saved.stop_asked) return false;
+  g_saved.stop_asked = 0;
+  return true;
+}
+
+bool TtySession::take_continued() {
+  if (!g_saved.continued) return false;
+  g_saved.continued = 0;
+  return true;
 }
 
 bool TtySession::take_resized() {

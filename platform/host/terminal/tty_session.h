@@ -2,9 +2,17 @@
 //
 // open() saves the terminal's modes, puts it in raw mode, switches to the
 // alternate screen and hides the cursor; restore() undoes all of it, and so
-// does every way out of the process: a normal return or exit (atexit), SIGINT,
-// SIGTERM, SIGHUP, and the crash signals SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
-// whose handlers restore with async-signal-safe calls only and then re-raise.
+// does every way out of the process: a normal return or exit (atexit), the
+// crash signals SIGSEGV, SIGABRT, SIGBUS, SIGFPE, and SIGINT, SIGTERM, SIGHUP
+// where nobody else handles them (in a run, StopSignals does: the run ends
+// cleanly and restores), whose handlers restore with async-signal-safe calls
+// only and then re-raise.
+//
+// Job control: SIGTSTP (kill -TSTP, or Ctrl-Z as the host reads it) and
+// SIGCONT are only noted by their handlers; the host then calls suspend(),
+// which gives the terminal back, stops the process and takes the terminal
+// again once it is continued, or resume() after a SIGCONT that came without
+// (a SIGSTOP from outside, after which the shell may have reset the modes).
 // One session at a time (the signal handlers need it in one place).
 #pragma once
 
@@ -37,6 +45,13 @@ class TtySession {
   // Everything as it was; safe to call twice.
   void restore();
 
+  // The terminal as it was, the process stopped (SIGTSTP's own action) until
+  // SIGCONT, then raw mode and the alternate screen again (cleared: the host
+  // draws everything anew).
+  void suspend();
+  // Raw mode again, and the alternate screen (cleared) when `alternate`.
+  void resume(bool alternate = true);
+
   bool is_open() const { return open_; }
   bool has_input() const { return input_; }
   int input_fd() const { return in_fd_; }
@@ -45,6 +60,9 @@ class TtySession {
 
   // True once for every SIGWINCH since the last call.
   static bool take_resized();
+  // True once for every SIGTSTP, or SIGCONT, since the last call.
+  static bool take_stop_request();
+  static bool take_continued();
 
  private:
   bool open_ = false;

@@ -41,6 +41,9 @@ class FramePresenter {
   virtual void present(const Picture& picture, bool changed) = 0;
   // The renderer lost its render targets: rebuild them at the next present.
   virtual void reset() {}
+  // The window's size changed (even to the same size again): SDL gives the
+  // window a new surface, which the next present draws whole.
+  virtual void window_resized() {}
   // True when a present waits for the monitor's vertical blank.
   virtual bool vsync() const = 0;
 };

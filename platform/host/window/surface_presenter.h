@@ -21,6 +21,8 @@ class SurfacePresenter final : public FramePresenter {
 
   void present(const Picture& picture, bool changed) override;
   bool vsync() const override { return false; }
+  // A new surface may come at the same address and size: only the event tells.
+  void window_resized() override { drawn_ = false; }
 
  private:
   SDL_Window* window_;

@@ -23,11 +23,20 @@
 // Ctrl+Break is Ctrl-Break; Alt+Enter and F11 toggle fullscreen; F12 writes a
 // screenshot.
 //
-// Closing the window (or SIGINT/SIGTERM, which SDL turns into a quit) ends the
-// run at once with exit status 130, the shell's status for a run interrupted
-// by its user (128 + SIGINT), distinct from the programs' own codes (0, 255)
-// and the launcher's (2, 3, 4). When the program ends by itself, the window
-// shows its last screen with DOS's prompt after it until a key or a close.
+// Closing the window ends the run at once with exit status 130, the shell's
+// status for a run interrupted by its user (128 + SIGINT), distinct from the
+// programs' own codes (0, 255) and the launcher's (2, 3, 4, 5); so does a
+// window destroyed from outside or a lost connection to the display
+// (x_display.h). SIGINT, SIGTERM and SIGHUP stop the run through the Run
+// (stop_signals.h), with 128 + the signal. When the program ends by itself,
+// the window shows its last screen with DOS's prompt after it until a key, a
+// close or a stop signal.
+//
+// Fullscreen is SDL's desktop fullscreen, a request to the window manager;
+// without one (a kiosk X session) the host moves and sizes the window itself
+// over the screen. After every change of the window it presents the picture
+// again for a while, as the window system may take its time and, without a
+// window manager, send no event when it is done.
 #include "platform/host/window/window_host.h"
 
 #include <SDL.h>
@@ -48,11 +57,13 @@
 #include "platform/host/key_stroke.h"
 #include "platform/host/png_writer.h"
 #include "platform/host/real_time.h"
+#include "platform/host/stop_signals.h"
 #include "platform/host/window/audio_output.h"
 #include "platform/host/window/display_connection.h"
 #include "platform/host/window/frame_presenter.h"
 #include "platform/host/window/screenshot_name.h"
 #include "platform/host/window/sdl_keys.h"
+#include "platform/host/window/x_display.h"
 #include "platform/machine.h"
 
 namespace pc::host {
@@ -67,10 +78,72 @@ constexpr auto kMaxLag = std::chrono::milliseconds(250);
 // number of 240-line steps, within most of the screen.
 constexpr int kMinWindowHeight = 240, kWindowStep = 240;
 
-bool display_named() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+const char* named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+bool display_named() { return named("DISPLAY") || named("WAYLAND_DISPLAY"); }
+
+// A Wayland display's socket is there: without it libwayland would only
+// print its complaint.
+bool wayland_socket_exists(const char* display) {
+  std::filesystem::path socket = display;
+  if (socket.is_relative()) {
+    const char* runtime = named("XDG_RUNTIME_DIR");
+    if (runtime == nullptr) return false;
+    socket = std::filesystem::path(runtime) / socket;
+  }
+  std::error_code ec;
+  return std::filesystem::is_socket(socket, ec);
+}
+
+// Starts SDL's video on the displays named, and only there: without a
+// reachable one SDL would fall back to its offscreen driver and draw nowhere.
+// False with `why` when none can be reached.
+bool start_video(std::string& why) {
+  // Our stop signals (stop_signals.h) end the run; SDL's would turn them into a quit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  std::string drivers, displays;
+  if (const char* x11 = named("DISPLAY")) {
+    drivers = "x11";
+    displays = std::string("DISPLAY=") + x11;
+  }
+  if (const char* wayland = named("WAYLAND_DISPLAY")) {
+    if (wayland_socket_exists(wayland)) drivers += drivers.empty() ? "wayland" : ",wayland";
+    displays += (displays.empty() ? "" : " or ") + std::string("WAYLAND_DISPLAY=") + wayland;
+  }
+  if (drivers.empty()) {
+    why = "cannot reach the display " + displays;
+    return false;
+  }
+  if (!named("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    why = "cannot reach the display " + displays;
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    return false;
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver == "offscreen" || driver == "dummy" || driver == "evdev" || driver.empty()) {
+    why = "SDL's video driver '" + driver + "' shows nothing on a display";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    return false;
+  }
+  return true;
+}
+
+// 4:3, a whole number of 240-line steps, within three quarters of the screen.
+void initial_window_size(int& w, int& h) {
+  SDL_Rect usable{0, 0, 1024, 768};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  int height = kMinWindowHeight * 2;
+  while (height + kWindowStep <= usable.h * 3 / 4 && (height + kWindowStep) * 4 / 3 <= usable.w)
+    height += kWindowStep;
+  while (height > kMinWindowHeight && (height > usable.h || height * 4 / 3 > usable.w))
+    height -= kWindowStep;
+  h = height;
+  w = height * 4 / 3;
 }
 
 class WindowHost final : public Frontend {
@@ -88,8 +161,12 @@ class WindowHost final : public Frontend {
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
       hz = mode.refresh_rate;
     monitor_period_ = std::chrono::microseconds(static_cast<long>(1e6 / hz));
-    if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
     connection_ = std::make_unique<DisplayConnection>(window_);
+    if (options.fullscreen) {
+      // Made hidden, so that it is first seen fullscreen, either way.
+      toggle_fullscreen();
+      SDL_ShowWindow(window_);
+    }
     SDL_StartTextInput();
     audio_.open();
   }
@@ -97,6 +174,10 @@ class WindowHost final : public Frontend {
   ~WindowHost() override {
     audio_.close();
     presenter_.reset();  // its renderer goes before the window
+    // A window destroyed from outside is left to the process's end: closing
+    // the display would first put Xlib's own error handler back, which ends
+    // the process over the errors still due about the window.
+    if (x_window_gone()) return;
     SDL_DestroyWindow(window_);
     SDL_Quit();
   }
@@ -109,8 +190,9 @@ class WindowHost final : public Frontend {
   void pass_time(Machine& machine, Micros to_us) override {
     audio_.fill_until(machine.speaker.history(), to_us);
     const auto target = pace_.wall_for(to_us);
+    if (pace_.may_run_ahead(target, WallClock::now())) return;
     sleep_until(target);
-    if (quit_) stop();
+    if (quit_) stop();  // a stop signal: the Run stops the run at its next wait
     if (WallClock::now() - target > kMaxLag) {
       pace_.anchor(WallClock::now(), to_us);
       audio_.skip_until(machine.speaker.history(), to_us);
@@ -120,8 +202,13 @@ class WindowHost final : public Frontend {
   void on_time(Machine& machine) override { type_live_input(machine); }
 
   void on_refresh(Machine& machine) override {
-    if (WallClock::now() < next_present_) return;  // the monitor could not show it
-    show_if_changed(machine.vga, machine.refresh(), false);
+    const auto now = WallClock::now();
+    if (now < next_present_) return;  // the monitor could not show it
+    if (now < redraw_until_) window_dirty_ = true;
+    // Past the speed the monitor can follow, many refreshes come within one
+    // of its periods: the picture is looked at no more often than presented.
+    if (!show_if_changed(machine.vga, machine.refresh(), false))
+      next_present_ = now + monitor_period_ / 2;
   }
 
   void poll_key(Machine& machine) override {
@@ -138,9 +225,9 @@ class WindowHost final : public Frontend {
   // The run's files are written (the 'end' shots show the screen as the
   // program left it, without the prompt): DOS's prompt follows, and the
   // window stays until it is dismissed.
-  void end(Machine& machine, const RunEnd&) override {
+  void end(Machine& machine, const RunEnd& end) override {
     audio_.close();
-    if (!quit_) {
+    if (!quit_ && !end.stopped) {
       dos_show_prompt(machine);
       wait_for_dismissal(machine);
     }
@@ -148,41 +235,52 @@ class WindowHost final : public Frontend {
 
  private:
   [[noreturn]] void stop() {
-    throw RunStopped{kWindowClosedExit, closed_by_user_ ? "window closed" : "interrupted"};
+    throw RunStopped{kWindowClosedExit, closed_by_user_ ? "window closed"
+                                        : window_gone_  ? "the window was destroyed"
+                                                        : "interrupted"};
   }
 
-  // Sleeps until `target` or a quit, handling events as they come. With the
-  // display connection's descriptor the sleep is a poll on it, and SDL is
-  // asked for events only when some wait (display_connection.h), not on
-  // every wake.
+  // A quit, or a stop signal for the Run to act on.
+  bool stopping() {
+    if (x_window_gone()) window_gone_ = quit_ = true;
+    return quit_ || StopSignals::pending() != 0;
+  }
+
+  // Sleeps until `target`, a quit or a stop signal, handling events as they
+  // come. With the display connection's descriptor the sleep is a poll on it
+  // (and on the stop signals' pipe), and SDL is asked for events only when
+  // some wait (display_connection.h), not on every wake.
   void sleep_until(WallClock::time_point target) {
     if (connection_->fd() < 0) {
       sleep_in_sdl_until(target);
       return;
     }
-    while (!quit_) {
+    while (!stopping()) {
       if (connection_->events_queued()) drain_events();
       const auto now = WallClock::now();
-      if (now >= target || quit_) return;
+      if (now >= target || stopping()) return;
       if (wait_for_connection(target - now)) drain_events();
     }
   }
 
-  // True when the connection became readable, or a signal came (which SDL
-  // turns into a quit), within `wait`.
+  // True when the connection became readable within `wait`; a stop signal
+  // ends the wait too.
   bool wait_for_connection(WallClock::duration wait) {
-    pollfd fd{connection_->fd(), POLLIN, 0};
+    pollfd fds[2] = {{connection_->fd(), POLLIN, 0}, {StopSignals::wake_fd(), POLLIN, 0}};
+    const nfds_t n = StopSignals::wake_fd() >= 0 ? 2 : 1;
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
     const timespec ts{static_cast<time_t>(ns / 1'000'000'000),
                       static_cast<long>(ns % 1'000'000'000)};
-    return ::ppoll(&fd, 1, &ts, nullptr) != 0;
+    const int ready = ::ppoll(fds, n, &ts, nullptr);
+    StopSignals::drain_wake();
+    return ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
   }
 
   // Without a descriptor: SDL's own event wait does the sleeping.
   void sleep_in_sdl_until(WallClock::time_point target) {
     for (;;) {
       drain_events();
-      if (quit_) return;
+      if (stopping()) return;
       const auto now = WallClock::now();
       if (now >= target) return;
       const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(target - now);
@@ -219,12 +317,17 @@ class WindowHost final : public Frontend {
           case SDL_WINDOWEVENT_CLOSE:
             closed_by_user_ = quit_ = true;
             break;
-          case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED:
+            presenter_->window_resized();
+            redraw_for_a_while();
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_MOVED:
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED:
-            window_dirty_ = true;
+            redraw_for_a_while();
             break;
           default:
             break;
@@ -283,10 +386,48 @@ class WindowHost final : public Frontend {
   }
 
   void toggle_fullscreen() {
-    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool fullscreen =
+        kiosk_fullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (window_manager_runs(window_))
+      SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    else
+      set_kiosk_fullscreen(!fullscreen);
     SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
+    redraw_for_a_while();
+  }
+
+  // Fullscreen without a window manager, where SDL's (a request to the
+  // window manager) does nothing: the window itself, without borders, over
+  // the whole display, and back to its place and size.
+  void set_kiosk_fullscreen(bool on) {
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0)  // started fullscreen
+      SDL_SetWindowFullscreen(window_, 0);
+    if (on) {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      SDL_Rect bounds{0, 0, windowed_.w, windowed_.h};
+      SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds);
+      SDL_SetWindowBordered(window_, SDL_FALSE);
+      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+      SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    } else {
+      if (windowed_.w <= 0) {  // started fullscreen: the size it would have opened at
+        initial_window_size(windowed_.w, windowed_.h);
+        windowed_.x = windowed_.y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+      }
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+      SDL_SetWindowBordered(window_, SDL_TRUE);
+    }
+    kiosk_fullscreen_ = on;
+  }
+
+  // The window system takes a change of the window's size or state in its
+  // own time, and without a window manager may send no event when it is
+  // done: the picture is presented again at every refresh for a while.
+  void redraw_for_a_while() {
     window_dirty_ = true;
+    redraw_until_ = WallClock::now() + std::chrono::milliseconds(500);
   }
 
   void write_screenshot() {
@@ -305,8 +446,9 @@ class WindowHost final : public Frontend {
   // Scans out and presents the display when it shows something new, or
   // presents the last picture again when the window needs it (or `force`).
   // In text mode the resolved screen's stamp tells whether anything visible
-  // changed (a cursor blink counts only where a cursor shows).
-  void show_if_changed(const Vga& vga, std::uint64_t refresh, bool force) {
+  // changed (a cursor blink counts only where a cursor shows). True when it
+  // presented.
+  bool show_if_changed(const Vga& vga, std::uint64_t refresh, bool force) {
     bool changed = force || shown_.pixels.empty();
     if (!vga.graphics_mode()) {
       resolve_text_screen(vga, refresh, text_);
@@ -326,7 +468,7 @@ class WindowHost final : public Frontend {
         changed = true;
       }
     }
-    if (!changed && !window_dirty_) return;
+    if (!changed && !window_dirty_) return false;
     presenter_->present(shown_, changed);
     window_dirty_ = false;
     // With vsync the present itself waits for the monitor, and the next may
@@ -339,6 +481,7 @@ class WindowHost final : public Frontend {
       next_present_ += monitor_period_;
       if (next_present_ < now - monitor_period_) next_present_ = now;
     }
+    return true;
   }
 
   // The program has ended: the last screen and the prompt stay until a key or
@@ -354,13 +497,16 @@ class WindowHost final : public Frontend {
     RealTimePace since_end = pace_;
     since_end.anchor(WallClock::now(), machine.now_us());
     window_dirty_ = true;
-    while (!dismissed_ && !quit_) {
+    while (!dismissed_ && !stopping()) {
       const std::uint64_t refresh = refresh_at(since_end.emulated_at(WallClock::now()));
       show_if_changed(machine.vga, refresh, false);
       // Nothing changes before the next blink phase (every 16 refreshes).
       const Micros next_phase = refresh_start_us((refresh / 16 + 1) * 16);
       const auto wake = since_end.wall_for(next_phase);
-      sleep_until(std::min(wake, WallClock::now() + std::chrono::milliseconds(250)));
+      const auto now = WallClock::now();
+      if (now < redraw_until_) window_dirty_ = true;
+      sleep_until(std::min(
+          wake, now + (now < redraw_until_ ? monitor_period_ : std::chrono::milliseconds(250))));
     }
   }
 
@@ -378,51 +524,44 @@ class WindowHost final : public Frontend {
   std::optional<std::uint64_t> shown_stamp_;  // of the text screen shown; none in graphics
   std::unique_ptr<DisplayConnection> connection_;
   bool window_dirty_ = true;
+  WallClock::time_point redraw_until_{};
+  bool kiosk_fullscreen_ = false;
+  SDL_Rect windowed_{};  // the window's place and size before a kiosk fullscreen
 
   std::deque<KeyStroke> live_input_;
   bool quit_ = false;
   bool closed_by_user_ = false;
+  bool window_gone_ = false;
   bool ended_ = false;
   bool dismissed_ = false;
 };
 
-// 4:3, a whole number of 240-line steps, within three quarters of the screen.
-void initial_window_size(int& w, int& h) {
-  SDL_Rect usable{0, 0, 1024, 768};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-  int height = kMinWindowHeight * 2;
-  while (height + kWindowStep <= usable.h * 3 / 4 && (height + kWindowStep) * 4 / 3 <= usable.w)
-    height += kWindowStep;
-  while (height > kMinWindowHeight && (height > usable.h || height * 4 / 3 > usable.w))
-    height -= kWindowStep;
-  h = height;
-  w = height * 4 / 3;
-}
-
-// A display to open a window on: one named, and SDL's video starting on it.
-bool window_can_run(const LaunchOptions&) {
-  if (!display_named()) return false;
-  const bool was_up = SDL_WasInit(SDL_INIT_VIDEO) != 0;
-  if (was_up) return true;
-  const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+// A display to open a window on: one named, and SDL's video starting on it
+// with a driver that shows something (offscreen and dummy draw nowhere).
+Availability window_availability(const LaunchOptions&, std::string& why) {
+  if (!display_named()) {
+    why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return Availability::kNone;
+  }
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return Availability::kHere;
+  if (!start_video(why)) return Availability::kUnusable;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
-  return ok;
+  return Availability::kHere;
 }
 
 std::unique_ptr<Frontend> make_window_host(const LaunchOptions& options,
                                            std::string_view program_name, std::string& error) {
   const std::string name(program_name);
-  if (!display_named()) return nullptr;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no window: ") + SDL_GetError();
-    SDL_Quit();
+  if (!display_named()) {
+    error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return nullptr;
   }
+  if (!start_video(error)) return nullptr;
   int w = 0, h = 0;
   initial_window_size(w, h);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (options.fullscreen) flags |= SDL_WINDOW_HIDDEN;  // WindowHost makes it fullscreen
   SDL_Window* window =
       SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (window == nullptr) {
@@ -438,11 +577,13 @@ std::unique_ptr<Frontend> make_window_host(const LaunchOptions& options,
     SDL_Quit();
     return nullptr;
   }
+  // Now that the renderer is made: for OpenGL, SDL makes the X window anew.
+  watch_x_display(window);
   return std::make_unique<WindowHost>(options, name, window, std::move(presenter));
 }
 
 }  // namespace
 
-const HostEntry kWindowHost{"window", window_can_run, make_window_host};
+const HostEntry kWindowHost{"window", window_availability, make_window_host};
 
 }  // namespace pc::host

@@ -1,0 +1,262 @@
+// The built programs as processes, in the surroundings users start them in: a
+// display that cannot be reached, no display or terminal at all, a terminal
+// without cursor addressing (on a pseudo-terminal, every byte seen), and
+// signals from outside.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kInfoview = ZEL_INFOVIEW;
+const std::string kWave = ZEL_WAVE;
+#if ZEL_HAVE_WINDOW_HOST
+constexpr bool kWindowHostBuilt = true;
+#else
+constexpr bool kWindowHostBuilt = false;
+#endif
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+int lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+using Env = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+struct Exit {
+  int status = -1;  // the exit status, or 128 + the signal that ended it
+  std::string out;  // standard output (on a terminal: every byte written to it)
+  std::string err;
+};
+
+class Surroundings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("surroundings_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // Starts `program ARGS` with no display named (but those `env` names),
+  // standard input from /dev/null and standard output to a file, or both on
+  // a pseudo-terminal of 80x25 (`on_terminal`); standard error to a file.
+  pid_t start(const std::string& program, const std::vector<std::string>& args, const Env& env,
+              bool on_terminal) {
+    const std::string out = path("out"), err = path("err");
+    master_ = -1;
+    winsize ws{};
+    ws.ws_col = 100;
+    ws.ws_row = 30;
+    const pid_t pid = on_terminal ? forkpty(&master_, nullptr, nullptr, &ws) : fork();
+    if (pid != 0) return pid;
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("TERM", "xterm-256color", 1);
+    for (const auto& [name, value] : env) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+    if (!on_terminal) {
+      const int in = open("/dev/null", O_RDONLY);
+      const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(in, 0);
+      dup2(o, 1);
+    }
+    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(e, 2);
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+
+  // Waits for the end of `pid` (killing it after `seconds`), reading the
+  // terminal meanwhile.
+  Exit wait(pid_t pid, double seconds = 30) {
+    Exit exit;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    for (;;) {
+      if (master_ >= 0) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, 20) > 0) {
+          char buf[4096];
+          const ssize_t n = read(master_, buf, sizeof buf);
+          if (n > 0) exit.out.append(buf, static_cast<std::size_t>(n));
+        }
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (waitpid(pid, &status, WNOHANG) == pid) break;
+      if (std::chrono::steady_clock::now() > until) {
+        ADD_FAILURE() << "still running after " << seconds << " s";
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+    }
+    if (master_ >= 0) {
+      // What is still on its way, then the terminal is closed.
+      for (char buf[4096];;) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0) break;
+        const ssize_t n = read(master_, buf, sizeof buf);
+        if (n <= 0) break;
+        exit.out.append(buf, static_cast<std::size_t>(n));
+      }
+      close(master_);
+      master_ = -1;
+    } else {
+      exit.out = read_file(path("out"));
+    }
+    exit.err = read_file(path("err"));
+    exit.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return exit;
+  }
+
+  Exit run(const std::string& program, const std::vector<std::string>& args, const Env& env = {},
+           bool on_terminal = false) {
+    return wait(start(program, args, env, on_terminal));
+  }
+
+  fs::path dir_;
+  int master_ = -1;
+};
+
+TEST_F(Surroundings, ADisplayThatCannotBeReachedIsPassedOverWithOneLine) {
+  for (const bool on_terminal : {false, true}) {
+    SCOPED_TRACE(on_terminal ? "on a terminal" : "output to a file");
+    const Exit e = run(kWave, {"--keys=+1000 x", "--speed=4"}, {{"DISPLAY", ":79"}}, on_terminal);
+    EXPECT_EQ(e.status, 0) << e.err;
+    if (kWindowHostBuilt) {
+      EXPECT_EQ(lines(e.err), 1) << e.err;
+      EXPECT_NE(e.err.find("wave: window host: cannot reach the display DISPLAY=:79; running " +
+                           std::string(on_terminal ? "in the terminal" : "headless")),
+                std::string::npos)
+          << e.err;
+    }
+    EXPECT_EQ(e.out.find("\x1b[?1049h") != std::string::npos, on_terminal);
+  }
+  // Asked for, it is an error of its own.
+  const Exit asked = run(kWave, {"--host=window", "--keys=x"}, {{"DISPLAY", ":79"}});
+  EXPECT_EQ(asked.status, kWindowHostBuilt ? 5 : 2);
+  EXPECT_EQ(asked.err.rfind("wave: ", 0), 0u) << asked.err;
+  if (kWindowHostBuilt) {
+    EXPECT_NE(asked.err.find("--host=window: cannot reach the display DISPLAY=:79"),
+              std::string::npos)
+        << asked.err;
+  }
+}
+
+TEST_F(Surroundings, ATerminalWithoutCursorAddressingIsSentNoEscapeByte) {
+  const std::optional<std::string> terms[] = {"dumb", "", std::nullopt};
+  for (const std::optional<std::string>& term : terms) {
+    SCOPED_TRACE("TERM=" + term.value_or("(unset)"));
+    const Exit automatic = run(kWave, {"--keys=+500 x"}, {{"TERM", term}}, true);
+    EXPECT_EQ(automatic.status, 0) << automatic.err;
+    EXPECT_EQ(automatic.out.find('\x1b'), std::string::npos) << automatic.out;
+    EXPECT_NE(automatic.err.find("terminal host: needs a terminal with cursor addressing"),
+              std::string::npos)
+        << automatic.err;
+    EXPECT_NE(automatic.err.find("running headless"), std::string::npos) << automatic.err;
+    EXPECT_EQ(lines(automatic.err), 1) << automatic.err;
+
+    const Exit asked = run(kWave, {"--host=terminal", "--keys=x"}, {{"TERM", term}}, true);
+    EXPECT_EQ(asked.status, 5);
+    EXPECT_EQ(asked.out.find('\x1b'), std::string::npos) << asked.out;
+    EXPECT_NE(asked.err.find("wave: --host=terminal: needs a terminal with cursor addressing"),
+              std::string::npos)
+        << asked.err;
+  }
+}
+
+TEST_F(Surroundings, WithNoDisplayOrTerminalTheMessageSaysHowToChooseAHost) {
+  const Exit nothing = run(kInfoview, {});
+  EXPECT_EQ(nothing.status, 5);
+  EXPECT_EQ(nothing.err,
+            "infoview: no display or terminal to show the program on; use --host=headless with "
+            "--keys and --shot, or run it in a terminal\n");
+  // With a shot asked for it runs headless, and says why no key ever comes.
+  const Exit shot = run(kInfoview, {"--shot=end:" + path("end.txt")});
+  EXPECT_EQ(shot.status, 3);
+  EXPECT_NE(shot.err.find("no display or terminal to show the program on, and no keys were given"),
+            std::string::npos)
+      << shot.err;
+  EXPECT_EQ(shot.err.find("used up"), std::string::npos) << shot.err;
+  EXPECT_TRUE(fs::exists(path("end.txt")));
+}
+
+// A headless run waiting for a key that is days away in emulated time: it
+// runs for seconds, and a signal meets it in the menu.
+TEST_F(Surroundings, ASignalToAHeadlessRunLeavesTheTraceAndTheEndShot) {
+  // The menu as a run that stops there leaves it.
+  run(kInfoview, {"--host=headless", "--shot=end:" + path("menu.txt")});
+  const std::string menu = read_file(path("menu.txt"));
+  ASSERT_NE(menu.find("Newsletter"), std::string::npos) << menu;
+
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+    SCOPED_TRACE(strsignal(signal));
+    fs::remove(path("trace.jsonl"));
+    fs::remove(path("end.txt"));
+    const pid_t pid = start(kInfoview,
+                            {"--host=headless", "--keys=+4000000000 x",
+                             "--trace=" + path("trace.jsonl"), "--shot=end:" + path("end.txt")},
+                            {}, false);
+    // The intro's four tone events come within milliseconds, the menu right
+    // after them: then the signal.
+    for (int i = 0; i < 1000 && lines(read_file(path("trace.jsonl"))) < 4; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, signal);
+    const Exit e = wait(pid);
+    EXPECT_EQ(e.status, 128 + signal) << e.err;
+    const std::string trace = read_file(path("trace.jsonl"));
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back(), '\n') << "a line cut short";
+    const std::size_t last = trace.rfind('\n', trace.size() - 2);
+    const std::string last_line = trace.substr(last == std::string::npos ? 0 : last + 1);
+    if (signal == SIGKILL) {
+      // Nothing could be finished, but every event so far is there.
+      EXPECT_EQ(trace.find("\"exit\""), std::string::npos);
+      EXPECT_EQ(lines(trace), 4) << trace;
+      continue;
+    }
+    EXPECT_NE(last_line.find("\"ev\": \"exit\", \"code\": " + std::to_string(128 + signal) + "}"),
+              std::string::npos)
+        << last_line;
+    EXPECT_EQ(read_file(path("end.txt")), menu);
+    EXPECT_EQ(lines(e.err), 1) << e.err;
+  }
+}
+
+}  // namespace
