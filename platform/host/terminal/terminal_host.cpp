@@ -111,7 +111,10 @@ class TerminalHost final : public Frontend {
   void on_refresh(Machine& machine) override {
     const SteadyClock::time_point now = SteadyClock::now();
     const auto interval = machine.vga.graphics_mode() ? kPictureFrameInterval : kTextFrameInterval;
-    if (now - last_frame_ < interval) return;
+    // Looked at no more often than rendered: past the speed the terminal can
+    // follow, many refreshes come within one interval.
+    if (now - last_look_ < interval) return;
+    last_look_ = now;
     if (awaiting_reply_) {
       if (now < reply_deadline_) return;
       // No answer: this terminal does not reply to the query; stop asking.
@@ -208,7 +211,7 @@ class TerminalHost final : public Frontend {
   // have set its own modes meanwhile.
   void resume(Machine& machine) {
     if (!session_.is_open()) return;
-    const Micros emulated = std::max(machine.now_us(), pace_.emulated_at(last_frame_));
+    const Micros emulated = std::max(machine.now_us(), pace_.emulated_at(last_look_));
     output_.drain();
     session_.resume();
     redraw_after_stop(machine, emulated);
@@ -395,6 +398,7 @@ class TerminalHost final : public Frontend {
   Picture picture_;
   std::unique_ptr<PictureRenderer> pictures_;
   SteadyClock::time_point last_frame_{};
+  SteadyClock::time_point last_look_{};
   bool graphics_shown_ = false;
   bool small_message_shown_ = false;
   bool resized_ = false;
