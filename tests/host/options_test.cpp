@@ -224,7 +224,8 @@ TEST(Options, UsageHasTheProgramsParagraphAndItsStatusesInOrderWithTheLaunchers)
   for (std::string line; std::getline(lines, line);)
     if (line.starts_with("  ") && line.size() > 2 && line[2] != ' ')
       codes.push_back(line.substr(2, line.find(' ', 2) - 2));
-  EXPECT_EQ(codes, (std::vector<std::string>{"0", "2", "3", "4", "70", "130", "255"}));
+  EXPECT_EQ(codes,
+            (std::vector<std::string>{"0", "2", "3", "4", "5", "70", "129", "130", "143", "255"}));
   EXPECT_NE(text.find("  255  broken off\n       by Ctrl-Break\n"), std::string::npos);
 }
 
