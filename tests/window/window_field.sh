@@ -36,6 +36,7 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -n "$window" ] || { echo "FAIL: no window"; cat run1.err; kill "$pid"; exit 1; }
+for _ in $(seq 1 50); do xwininfo -id "$window" | grep -q IsViewable && break; sleep 0.1; done
 sleep 2  # the program's first screens
 windowed=$(size "$window")
 import -window "$window" before.png
@@ -44,6 +45,7 @@ xdotool mousemove --window "$window" 100 100
 xdotool key F11
 if ! wait_for_size "$window" "$screen"; then
   echo "FAIL: fullscreen is $(size "$window"), not the screen's $screen"; fail=1
+  xwininfo -id "$window"; cat run1.err
 fi
 sleep 0.7
 import -window root fullscreen.png
