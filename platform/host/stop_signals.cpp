@@ -10,11 +10,14 @@
 namespace pc::host {
 namespace {
 
-constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
-
 volatile sig_atomic_t g_pending = 0;
 void (*volatile g_last_resort)() = nullptr;
 int g_wake[2] = {-1, -1};
+
+// The browser sends no signals, and has no pipes to wake a sleep: there a
+// StopSignals does nothing.
+#ifndef __EMSCRIPTEN__
+constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
 std::array<struct sigaction, kStopSignals.size()> g_old{};
 
 void on_stop_signal(int sig) {
@@ -28,11 +31,13 @@ void on_stop_signal(int sig) {
   StopSignals::wake_from_handler();
   errno = saved_errno;
 }
+#endif
 
 }  // namespace
 
 StopSignals::StopSignals() {
   g_pending = 0;
+#ifndef __EMSCRIPTEN__
   if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
   struct sigaction act {};
   act.sa_handler = on_stop_signal;
@@ -44,11 +49,14 @@ StopSignals::StopSignals() {
     // A signal ignored by whoever started us (nohup) stays ignored.
     if (g_old[i].sa_handler != SIG_IGN) ::sigaction(kStopSignals[i], &act, nullptr);
   }
+#endif
 }
 
 StopSignals::~StopSignals() {
+#ifndef __EMSCRIPTEN__
   for (std::size_t i = 0; i < kStopSignals.size(); ++i)
     ::sigaction(kStopSignals[i], &g_old[i], nullptr);
+#endif
   g_last_resort = nullptr;
   for (int& fd : g_wake) {
     if (fd >= 0) ::close(fd);

@@ -153,7 +153,8 @@ std::unique_ptr<Frontend> make_web_host(const LaunchOptions& options, std::strin
 
 }  // namespace
 
-const HostEntry kWebHost{"web", [](const LaunchOptions&) { return true; }, make_web_host};
+const HostEntry kWebHost{
+    "web", [](const LaunchOptions&, std::string&) { return Availability::kHere; }, make_web_host};
 
 }  // namespace pc::host
 
