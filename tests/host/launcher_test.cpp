@@ -166,6 +166,7 @@ TEST_F(LauncherTest, AFileThatCannotBeWrittenGivesTheSystemsReasonStatus4AndTheO
 TEST_F(LauncherTest, AStopSignalEndsTheRunWithItsFilesAndStatus128PlusTheSignal) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
+    ::signal(signal, SIG_DFL);  // not ignored, as it is in a background job
     g_raise = signal;
     ::testing::internal::CaptureStderr();
     const int status =

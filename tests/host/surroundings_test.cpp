@@ -76,6 +76,9 @@ class Surroundings : public ::testing::Test {
     ws.ws_row = 30;
     const pid_t pid = on_terminal ? forkpty(&master_, nullptr, nullptr, &ws) : fork();
     if (pid != 0) return pid;
+    // As a shell starts a program in the foreground, whatever ran the tests
+    // (a background job ignores SIGINT, which the program would keep).
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     setenv("TERM", "xterm-256color", 1);
