@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "platform/host/headless_host.h"
-#if ZEL_HAVE_WINDOW_HOST
+#ifdef ZEL_WINDOW_MODULE
+#include "platform/host/window/window_module.h"
+#elif ZEL_HAVE_WINDOW_HOST
 #include "platform/host/window/window_host.h"
 #endif
 #if ZEL_HAVE_TERMINAL_HOST
@@ -31,7 +33,9 @@ std::span<const HostEntry> host_table() {
 #if ZEL_HAVE_WEB_HOST
     kWebHost,
 #endif
-#if ZEL_HAVE_WINDOW_HOST
+#ifdef ZEL_WINDOW_MODULE
+    kWindowModuleHost,
+#elif ZEL_HAVE_WINDOW_HOST
     kWindowHost,
 #endif
 #if ZEL_HAVE_TERMINAL_HOST

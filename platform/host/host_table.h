@@ -1,6 +1,8 @@
 // The hosts this build has, in the order the automatic choice tries them. A
 // host whose library was absent at build time is not in the table; a new host
-// is a folder of its own and one entry here.
+// is a folder of its own and one entry here. A host that brings large
+// libraries is a module (host_module.h): its entry here loads the module only
+// when the choice comes to it.
 #pragma once
 
 #include <memory>

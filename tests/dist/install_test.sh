@@ -1,12 +1,13 @@
 #!/bin/sh
 # cmake --install of a build into a scratch prefix installs exactly the
-# programs, their manual pages, desktop entries and icons and the docs (no
-# test or tool), and each of them works: the programs run from there, the
-# manual pages render without a warning, the desktop entries are valid (when
-# desktop-file-validate is there) and name an installed program and icon, the
-# icons are PNGs of their folder's size.
+# programs, the hosts' modules, their manual pages, desktop entries and icons
+# and the docs (no test or tool), and each of them works: the programs run
+# from there and find their modules, the manual pages render without a
+# warning, the desktop entries are valid (when desktop-file-validate is there)
+# and name an installed program and icon, the icons are PNGs of their
+# folder's size.
 #
-#   install_test.sh CMAKE BUILD_DIR
+#   install_test.sh CMAKE BUILD_DIR [MODULE...]   (the modules' file names)
 set -eu
 if ! command -v man >/dev/null; then
   echo "SKIP: man (Debian: man-db) is not installed" >&2
@@ -14,6 +15,8 @@ if ! command -v man >/dev/null; then
 fi
 cmake=$1
 build=$2
+shift 2
+modules="$*"
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 failed=0
@@ -23,7 +26,6 @@ fail() {
 }
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
-(cd "$prefix" && find . -type f | sed 's|^\./||' | sort) >"$prefix.list"
 cat >"$prefix.want" <<'LIST'
 bin/infoview
 bin/wave
@@ -38,11 +40,28 @@ share/icons/hicolor/48x48/apps/zelpack-wave.png
 share/man/man6/infoview.6.gz
 share/man/man6/wave.6.gz
 LIST
+for module in $modules; do echo "lib/zelpack/$module" >>"$prefix.want"; done
+LC_ALL=C sort -o "$prefix.want" "$prefix.want"
+(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$prefix.list"
 if ! diff -u "$prefix.want" "$prefix.list" >"$prefix.diff"; then
   fail "the installed files differ from the list (- expected, + installed):"
   cat "$prefix.diff" >&2
 fi
 rm -f "$prefix.want" "$prefix.list" "$prefix.diff"
+
+# The installed programs find their modules in the prefix: with a display
+# named that cannot be reached, only the window's module, loaded, can say so.
+# chafa's is found by the same rule.
+case " $modules " in
+  *" zelpack-window.so "*)
+    said=$(DISPLAY=:9999 "$prefix/bin/infoview" '--keys=+46000 esc enter' 2>&1 >/dev/null) ||
+      fail "the installed infoview's run failed: $said"
+    case $said in
+      *"cannot reach the display"*) ;;
+      *) fail "the installed infoview did not load its window module: $said" ;;
+    esac
+    ;;
+esac
 
 for program in infoview wave; do
   version=$("$prefix/bin/$program" --version) || fail "$program --version failed"

@@ -1,7 +1,7 @@
 // The built programs as processes, in the surroundings users start them in: a
 // display that cannot be reached, no display or terminal at all, a terminal
-// without cursor addressing (on a pseudo-terminal, every byte seen), and
-// signals from outside.
+// without cursor addressing (on a pseudo-terminal, every byte seen), signals
+// from outside, and the hosts' modules loaded, missing or broken.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -34,6 +34,11 @@ constexpr bool kWindowHostBuilt = true;
 #else
 constexpr bool kWindowHostBuilt = false;
 #endif
+// The modules' file names where the build makes them, else empty; whether
+// the hosts' large libraries are modules or linked into the programs.
+const std::string kWindowModule = ZEL_WINDOW_MODULE_FILE;
+const std::string kChafaModule = ZEL_CHAFA_MODULE_FILE;
+constexpr bool kHostModules = ZEL_HOST_MODULES;
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -152,6 +157,21 @@ class Surroundings : public ::testing::Test {
     return wait(start(program, args, env, on_terminal));
   }
 
+  // Runs it with the dynamic loader reporting the files it loads, into
+  // `loaded` (its report: a line a file).
+  Exit run_loading(const std::string& program, const std::vector<std::string>& args, Env env,
+                   bool on_terminal, std::string& loaded) {
+    const fs::path report = dir_ / "loader";
+    fs::remove_all(report);
+    fs::create_directories(report);
+    env.emplace_back("LD_DEBUG", "files");
+    env.emplace_back("LD_DEBUG_OUTPUT", (report / "ld").string());
+    Exit exit = run(program, args, env, on_terminal);
+    loaded.clear();
+    for (const auto& file : fs::directory_iterator(report)) loaded += read_file(file.path());
+    return exit;
+  }
+
   fs::path dir_;
   int master_ = -1;
 };
@@ -259,6 +279,94 @@ TEST_F(Surroundings, ASignalToAHeadlessRunLeavesTheTraceAndTheEndShot) {
         << last_line;
     EXPECT_EQ(read_file(path("end.txt")), menu);
     EXPECT_EQ(lines(e.err), 1) << e.err;
+  }
+}
+
+// A run that shows no window loads neither SDL2 (with the display and sound
+// libraries under it) nor chafa (with GLib), unless the build links them in.
+TEST_F(Surroundings, ARunWithoutAWindowLoadsNeitherSDLNorChafa) {
+  if (!kHostModules) GTEST_SKIP() << "the hosts' libraries are linked into the programs";
+  struct Case {
+    const char* what;
+    std::string program;
+    std::vector<std::string> args;
+    bool on_terminal;
+  };
+  const Case cases[] = {
+      {"infoview headless", kInfoview, {"--host=headless", "--keys=+46000 esc enter"}, false},
+      {"wave headless", kWave, {"--host=headless", "--keys=+2000 a"}, false},
+      {"headless for want of a display", kInfoview, {"--keys=+46000 esc enter"}, false},
+      {"in the terminal", kWave, {"--keys=+1000 x", "--speed=4"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string loaded;
+    const Exit e = run_loading(c.program, c.args, {}, c.on_terminal, loaded);
+    EXPECT_EQ(e.status, 0) << e.err;
+    ASSERT_NE(loaded.find("libpng"), std::string::npos) << "the loader reported nothing";
+    EXPECT_EQ(loaded.find("libSDL2"), std::string::npos);
+    EXPECT_EQ(loaded.find("libchafa"), std::string::npos);
+  }
+}
+
+// Each module loads, every symbol bound, when a run may use it: the window's
+// when a display is named (here one that cannot be reached), chafa's with
+// --picture=chafa in a terminal.
+TEST_F(Surroundings, EachModuleLoadsWhenARunMayUseIt) {
+  if (!kWindowModule.empty()) {
+    std::string loaded;
+    const Exit e =
+        run_loading(kWave, {"--keys=+1000 x", "--speed=4"}, {{"DISPLAY", ":79"}}, false, loaded);
+    EXPECT_EQ(e.status, 0) << e.err;
+    EXPECT_NE(loaded.find(kWindowModule), std::string::npos);
+    EXPECT_NE(loaded.find("libSDL2"), std::string::npos);
+    EXPECT_NE(e.err.find("window host: cannot reach the display"), std::string::npos) << e.err;
+  }
+  if (!kChafaModule.empty()) {
+    std::string loaded;
+    const Exit e =
+        run_loading(kWave, {"--picture=chafa", "--keys=+1000 x", "--speed=4"}, {}, true, loaded);
+    EXPECT_EQ(e.status, 0) << e.err;
+    EXPECT_NE(loaded.find(kChafaModule), std::string::npos);
+    EXPECT_NE(loaded.find("libchafa"), std::string::npos);
+    EXPECT_EQ(e.err, "");
+  }
+}
+
+// A copy of the program in a folder of its own, its modules missing, then
+// broken (empty files): each is passed over in one line that names the
+// module, as an unusable display is, and the run goes on in the next host.
+TEST_F(Surroundings, AMissingOrBrokenModuleIsOneLineAndTheNextHost) {
+  if (kWindowModule.empty() && kChafaModule.empty()) GTEST_SKIP() << "no modules in this build";
+  fs::create_directories(dir_ / "bin");
+  fs::create_directories(dir_ / "lib" / "zelpack");
+  const std::string wave = path("bin/wave");
+  fs::copy_file(kWave, wave);
+  for (const bool broken : {false, true}) {
+    SCOPED_TRACE(broken ? "broken" : "missing");
+    for (const std::string& module : {kWindowModule, kChafaModule})
+      if (broken && !module.empty()) std::ofstream(dir_ / "lib" / "zelpack" / module);
+    if (!kWindowModule.empty()) {
+      const std::string where = (dir_ / "lib" / "zelpack" / kWindowModule).string();
+      const Exit e = run(wave, {"--keys=+1000 x", "--speed=4"}, {{"DISPLAY", ":79"}});
+      EXPECT_EQ(e.status, 0) << e.err;
+      EXPECT_EQ(lines(e.err), 1) << e.err;
+      EXPECT_EQ(e.err.rfind("wave: window host: " + where + ": ", 0), 0u) << e.err;
+      EXPECT_NE(e.err.find("; running headless\n"), std::string::npos) << e.err;
+      // Asked for, it is an error of its own.
+      const Exit asked = run(wave, {"--host=window", "--keys=x"}, {{"DISPLAY", ":79"}});
+      EXPECT_EQ(asked.status, 5);
+      EXPECT_EQ(asked.err.rfind("wave: --host=window: " + where + ": ", 0), 0u) << asked.err;
+    }
+    if (!kChafaModule.empty()) {
+      const std::string where = (dir_ / "lib" / "zelpack" / kChafaModule).string();
+      const Exit e = run(wave, {"--picture=chafa", "--keys=+1000 x", "--speed=4"}, {}, true);
+      EXPECT_EQ(e.status, 0) << e.err;
+      EXPECT_EQ(lines(e.err), 1) << e.err;
+      EXPECT_EQ(e.err.rfind("wave: terminal host: --picture=chafa: " + where + ": ", 0), 0u)
+          << e.err;
+      EXPECT_NE(e.err.find("; running headless\n"), std::string::npos) << e.err;
+    }
   }
 }
 

@@ -1,14 +1,17 @@
-// The 256-colour picture in a terminal: drawn by chafa where the build has it
-// (picture_renderer.cpp), else in half blocks (picture_renderer_blocks.cpp).
+// The 256-colour picture in a terminal through chafa (--picture=chafa); the
+// terminal host's own half blocks (half_blocks.h) are the default.
 //
 // In:  the scanned-out 320x200 RGB picture and the terminal's size.
 // Out: either cells (block symbols and their two colours, which the cell
 //      renderer then sends as a diff) or, where chafa finds the terminal
 //      shows real pixels (sixel, kitty), one image sequence a frame.
 // The picture keeps the monitor's 4:3 shape, as large as the terminal allows.
+//
+// chafa's renderer (chafa_renderer.cpp) is a module of its own where the
+// build makes modules (host_module.h), so that chafa and GLib are loaded
+// only by a run that asks for them.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "platform/display.h"
@@ -19,13 +22,6 @@
 namespace pc::host {
 
 enum class PixelProtocol { kSymbols, kSixels, kKitty };
-
-// Whether this build draws with chafa (else PictureRenderer draws half blocks).
-bool chafa_built();
-
-// What the environment says the terminal can show (through chafa's terminal
-// database: TERM and the terminals' own variables).
-PixelProtocol detect_pixel_protocol();
 
 struct Placement {
   int col = 0, row = 0;    // top left, terminal cells from 0
@@ -41,25 +37,31 @@ int cell_px_h(const TermSize& size);
 
 class PictureRenderer {
  public:
-  PictureRenderer(ColourDepth depth, PixelProtocol protocol);
-  ~PictureRenderer();
+  PictureRenderer() = default;
+  virtual ~PictureRenderer() = default;
   PictureRenderer(const PictureRenderer&) = delete;
   PictureRenderer& operator=(const PictureRenderer&) = delete;
 
-  PixelProtocol protocol() const { return protocol_; }
+  // Symbols, or the terminal's pixels as the environment says it has them.
+  virtual PixelProtocol protocol() const = 0;
 
   // Sizes the canvas for the terminal: centred, 4:3.
-  Placement fit(const TermSize& size);
+  virtual Placement fit(const TermSize& size) = 0;
 
   // Symbols: the picture as cells, at the fitted size.
-  void draw_cells(const Picture& picture, CellGrid& out);
+  virtual void draw_cells(const Picture& picture, CellGrid& out) = 0;
   // Sixel or kitty: the picture as one image sequence (no cursor move).
-  void draw_image(const Picture& picture, std::string& out);
-
- private:
-  struct Impl;
-  PixelProtocol protocol_;
-  std::unique_ptr<Impl> impl_;
+  virtual void draw_image(const Picture& picture, std::string& out) = 0;
 };
 
+// Makes a chafa renderer at the terminal's colour depth; the caller owns it.
+using MakePictureRenderer = PictureRenderer* (*)(ColourDepth depth);
+
+// chafa's maker, from its module or linked in; nullptr with `error` (one
+// line) where the build has no chafa or its module does not load.
+MakePictureRenderer chafa_renderer_maker(std::string& error);
+
 }  // namespace pc::host
+
+// chafa_renderer.cpp's entry point (the module's only one).
+extern "C" pc::host::PictureRenderer* zel_chafa_picture_renderer(pc::host::ColourDepth depth);

@@ -65,8 +65,12 @@ std::uint64_t steady_us() {
 
 class TerminalHost final : public Frontend {
  public:
-  TerminalHost(const LaunchOptions& options, std::string_view program_name)
-      : program_name_(program_name), pace_(options.speed), picture_style_(options.picture) {
+  TerminalHost(const LaunchOptions& options, std::string_view program_name,
+               MakePictureRenderer make_chafa)
+      : program_name_(program_name),
+        pace_(options.speed),
+        picture_style_(options.picture),
+        make_chafa_(make_chafa) {
     depth_ = colour_depth_for(options.colours, std::getenv("COLORTERM"), std::getenv("TERM"));
   }
 
@@ -353,7 +357,7 @@ class TerminalHost final : public Frontend {
       renderer_.render(cells_, at.col, at.row, TermCursor{}, out);
       return;
     }
-    if (!pictures_) pictures_ = std::make_unique<PictureRenderer>(depth_, detect_pixel_protocol());
+    if (!pictures_) pictures_.reset(make_chafa_(depth_));
     const Placement at = pictures_->fit(size_);
     if (pictures_->protocol() == PixelProtocol::kSymbols) {
       pictures_->draw_cells(picture_, cells_);
@@ -395,6 +399,7 @@ class TerminalHost final : public Frontend {
     bool cursor_enabled = false;
   } shown_;
   TerminalPicture picture_style_ = TerminalPicture::kBlocks;
+  MakePictureRenderer make_chafa_ = nullptr;  // with --picture=chafa
   Picture picture_;
   std::unique_ptr<PictureRenderer> pictures_;
   SteadyClock::time_point last_frame_{};
@@ -428,11 +433,12 @@ Availability terminal_availability(const LaunchOptions&, std::string& why) {
 
 std::unique_ptr<Frontend> make_terminal_host(const LaunchOptions& options,
                                              std::string_view program_name, std::string& error) {
-  if (options.picture == TerminalPicture::kChafa && !chafa_built()) {
-    error = "--picture=chafa: this build has no chafa (--picture=blocks draws half blocks)";
-    return nullptr;
+  MakePictureRenderer make_chafa = nullptr;
+  if (options.picture == TerminalPicture::kChafa) {
+    make_chafa = chafa_renderer_maker(error);
+    if (make_chafa == nullptr) return nullptr;
   }
-  auto host = std::make_unique<TerminalHost>(options, program_name);
+  auto host = std::make_unique<TerminalHost>(options, program_name, make_chafa);
   if (!host->open(error)) return nullptr;
   return host;
 }

@@ -60,6 +60,7 @@
 #include "platform/host/stop_signals.h"
 #include "platform/host/window/audio_output.h"
 #include "platform/host/window/display_connection.h"
+#include "platform/host/window/display_named.h"
 #include "platform/host/window/frame_presenter.h"
 #include "platform/host/window/screenshot_name.h"
 #include "platform/host/window/sdl_keys.h"
@@ -82,8 +83,6 @@ const char* named(const char* variable) {
   const char* value = std::getenv(variable);
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
-
-bool display_named() { return named("DISPLAY") || named("WAYLAND_DISPLAY"); }
 
 // A Wayland display's socket is there: without it libwayland would only
 // print its complaint.
