@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 namespace pc::host {
 namespace {
@@ -104,7 +106,8 @@ bool GifRecorder::open(const std::string& path, RecordSize size, FramePeriod, st
   int code = 0;
   gif_ = EGifOpenFileName(path.c_str(), false, &code);
   if (!gif_) {
-    error = "cannot write " + path + ": " + GifErrorString(code);
+    error = "cannot write " + path + ": " +
+            (code == E_GIF_ERR_OPEN_FAILED ? std::strerror(errno) : GifErrorString(code));
     return false;
   }
   EGifSetGifVersion(gif_, true);

@@ -115,6 +115,9 @@ bool VideoRecorder::open(const std::string& path, RecordSize size, FramePeriod p
   path_ = path;
   size_ = size;
   period_ = period;
+  // The libraries' notes (the encoder's settings and statistics) stay off
+  // the terminal; errors come back as messages.
+  av_log_set_level(AV_LOG_ERROR);
   const char* container = format_ == RecordFormat::kWebm ? "webm" : "mp4";
   int code = avformat_alloc_output_context2(&out_, nullptr, container, path.c_str());
   if (code < 0 || !out_) {
