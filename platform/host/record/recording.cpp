@@ -91,8 +91,12 @@ bool Recording::finish(Machine& machine, Micros end_us, std::string& error) {
     // The screen as the program left it, when no refresh has shown it yet.
     scan_out(machine.vga, machine.refresh(), scratch_);
     if (!same_picture(scratch_, shown_)) {
+      // The display goes on refreshing with it.
       take(scratch_, end_us);
-      end_us += kEndHoldUs;
+      const Micros hold_end_us = end_us + kEndHoldUs;
+      for (std::uint64_t k = refresh_at(end_us) + 1; refresh_start_us(k) < hold_end_us; ++k)
+        take(scratch_, refresh_start_us(k));
+      end_us = hold_end_us;
     }
   }
   if (settings_.fps) emit_ticks_before(end_us);

@@ -12,8 +12,9 @@
 // at k/N s after the start: the picture of the last refresh that began at or
 // before that moment.
 // The end: when the program leaves a screen that no refresh showed (wave's
-// exit screen is drawn just before it ends), that screen is the last frame
-// and shows for kEndHoldUs more, as the window keeps showing it.
+// exit screen is drawn just before it ends), that screen is a frame at the
+// end and the refreshes go on showing it for kEndHoldUs more, as the window
+// keeps showing it.
 #pragma once
 
 #include <chrono>

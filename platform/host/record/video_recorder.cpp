@@ -8,8 +8,13 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -40,54 +45,7 @@ Settings settings_for(RecordFormat format) {
   return {"libx264", "aac", 128000};
 }
 
-// Packed 0x00YYUUVV planes into 4:2:0: Y as it is, U and V as the mean of
-// each 2x2 block (the chroma sample at the block's centre).
-void split_planes(const std::uint32_t* yuv, int w, int h, std::uint8_t* const planes[],
-                  const int strides[]) {
-  for (int y = 0; y < h; ++y) {
-    const std::uint32_t* in = yuv + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-    std::uint8_t* out = planes[0] + static_cast<std::ptrdiff_t>(y) * strides[0];
-    for (int x = 0; x < w; ++x) out[x] = static_cast<std::uint8_t>(in[x] >> 16);
-  }
-  for (int y = 0; y < h / 2; ++y) {
-    const std::uint32_t* a = yuv + static_cast<std::size_t>(2 * y) * static_cast<std::size_t>(w);
-    const std::uint32_t* b = a + w;
-    std::uint8_t* u = planes[1] + static_cast<std::ptrdiff_t>(y) * strides[1];
-    std::uint8_t* v = planes[2] + static_cast<std::ptrdiff_t>(y) * strides[2];
-    for (int x = 0; x < w / 2; ++x) {
-      const std::uint32_t p = a[2 * x], q = a[2 * x + 1], r = b[2 * x], s = b[2 * x + 1];
-      u[x] = static_cast<std::uint8_t>(
-          (((p >> 8) & 0xFF) + ((q >> 8) & 0xFF) + ((r >> 8) & 0xFF) + ((s >> 8) & 0xFF) + 2) >> 2);
-      v[x] =
-          static_cast<std::uint8_t>(((p & 0xFF) + (q & 0xFF) + (r & 0xFF) + (s & 0xFF) + 2) >> 2);
-    }
-  }
-}
-
 }  // namespace
-
-std::uint32_t VideoRecorder::YuvCache::of(std::uint32_t rgb) {
-  if (rgb == last_rgb_) return last_yuv_;
-  const auto it = known_.find(rgb);
-  std::uint32_t yuv = 0;
-  if (it != known_.end()) {
-    yuv = it->second;
-  } else {
-    // BT.709, limited range (Y 16-235, U and V 16-240).
-    const double r = (rgb >> 16 & 0xFF) / 255.0, g = (rgb >> 8 & 0xFF) / 255.0,
-                 b = (rgb & 0xFF) / 255.0;
-    const double luma = 0.2126 * r + 0.7152 * g + 0.0722 * b;
-    const auto byte = [](double v) {
-      return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0l, 255l));
-    };
-    yuv = byte(16 + 219 * luma) << 16 | byte(128 + 224 * (b - luma) / 1.8556) << 8 |
-          byte(128 + 224 * (r - luma) / 1.5748);
-    if (known_.size() < 65536) known_.emplace(rgb, yuv);
-  }
-  last_rgb_ = rgb;
-  last_yuv_ = yuv;
-  return yuv;
-}
 
 VideoRecorder::~VideoRecorder() { release(); }
 
@@ -100,7 +58,13 @@ void VideoRecorder::release() {
   avcodec_free_context(&video_);
   avcodec_free_context(&sound_);
   av_packet_free(&packet_);
-  av_frame_free(&held_);
+  for (Pending& p : pending_)
+    if (p.converted.valid()) p.converted.wait();
+  pending_.clear();
+  converters_.reset();
+  for (AVFrame*& frame : pool_) av_frame_free(&frame);
+  pool_.clear();
+  last_frame_ = nullptr;
   av_frame_free(&audio_frame_);
 }
 
@@ -145,7 +109,9 @@ bool VideoRecorder::open(const std::string& path, RecordSize size, FramePeriod p
     return false;
   }
   header_written_ = true;
-  scaled_.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+  // A quarter of the cores: the encoder's own threads want the rest.
+  convert_threads_ = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u));
+  converters_ = std::make_unique<ConvertPool>(convert_threads_, size);
   return true;
 }
 
@@ -161,7 +127,10 @@ bool VideoRecorder::open_video(std::string& error) {
   video_->height = size_.height;
   video_->pix_fmt = AV_PIX_FMT_YUV420P;
   video_->sample_aspect_ratio = AVRational{1, 1};
-  video_->time_base = AVRational{static_cast<int>(period_.num), static_cast<int>(period_.den)};
+  // Ticks of 1/den s: a period is `num` of them (14368 of 1/1007000 s for
+  // the refresh, 1 of 1/N s for a chosen rate), and the end, which falls
+  // between refreshes, is kept to the microsecond.
+  video_->time_base = AVRational{1, static_cast<int>(period_.den)};
   video_->framerate = AVRational{static_cast<int>(period_.den), static_cast<int>(period_.num)};
   video_->color_range = AVCOL_RANGE_MPEG;
   video_->colorspace = AVCOL_SPC_BT709;
@@ -226,6 +195,12 @@ bool VideoRecorder::open_audio(std::string& error) {
     error = "cannot record sound with " + std::string(s.audio_codec) + ": " + av_message(code);
     return false;
   }
+  // The encoder's first packet comes the priming samples early. The MP4
+  // keeps that with an edit list; Matroska cannot start a stream before 0
+  // and would move every stream later instead, so there the sound starts
+  // the priming later, and the decoder's skipping of the priming (the
+  // stream's codec delay) brings sample 0 back to time 0.
+  if (format_ == RecordFormat::kWebm) audio_pts_ = sound_->initial_padding;
   sound_stream_ = avformat_new_stream(out_, nullptr);
   sound_stream_->time_base = sound_->time_base;
   avcodec_parameters_from_context(sound_stream_->codecpar, sound_);
@@ -234,13 +209,19 @@ bool VideoRecorder::open_audio(std::string& error) {
 }
 
 std::int64_t VideoRecorder::pts_of(Micros at_us) const {
-  // (at - origin) / (num / den s), to the nearest period.
+  // (at - origin) in ticks of 1/den s, to the nearest.
   const __int128 t = static_cast<__int128>(at_us - origin_us_) * period_.den;
-  const __int128 unit = static_cast<__int128>(period_.num) * 1000000;
-  return static_cast<std::int64_t>((2 * t + unit) / (2 * unit));
+  return static_cast<std::int64_t>((2 * t + 1000000) / 2000000);
 }
 
-void VideoRecorder::convert(const Picture& picture) {
+AVFrame* VideoRecorder::writable_frame() {
+  // A frame the encoder has let go of is written again: fresh buffers of a
+  // few megabytes a frame would cost their page faults each time.
+  for (AVFrame* frame : pool_)
+    if (frame != last_frame_ && av_frame_is_writable(frame) &&
+        std::none_of(pending_.begin(), pending_.end(),
+                     [frame](const Pending& p) { return p.frame == frame; }))
+      return frame;
   AVFrame* frame = av_frame_alloc();
   frame->format = AV_PIX_FMT_YUV420P;
   frame->width = size_.width;
@@ -253,19 +234,11 @@ void VideoRecorder::convert(const Picture& picture) {
   const int code = av_frame_get_buffer(frame, 0);
   if (code < 0) {
     av_frame_free(&frame);
-    return fail("a frame", code);
+    fail("a frame", code);
+    return nullptr;
   }
-  // The picture's few colours are converted once each; the scaler then mixes
-  // Y, U and V as it would mix R, G and B (the conversion is linear, so the
-  // result is the window's picture converted, to within rounding).
-  yuv_source_.resize(picture.pixels.size());
-  for (std::size_t i = 0; i < picture.pixels.size(); ++i)
-    yuv_source_[i] = yuv_.of(picture.pixels[i]);
-  scaler_.configure(picture.width, picture.height, size_.width, size_.height);
-  scaler_.scale(yuv_source_.data(), scaled_.data(), size_.width);
-  split_planes(scaled_.data(), size_.width, size_.height, frame->data, frame->linesize);
-  av_frame_free(&held_);
-  held_ = frame;
+  pool_.push_back(frame);
+  return frame;
 }
 
 void VideoRecorder::frame(const Picture& picture, Micros at_us) {
@@ -276,30 +249,58 @@ void VideoRecorder::frame(const Picture& picture, Micros at_us) {
     first_sample_ = synth_.samples_until(at_us);
   }
   const std::int64_t pts = pts_of(at_us);
-  if (has_held_ && pts > held_pts_) submit_held(pts - held_pts_);
-  // A frame at the held one's time (or before) takes its place.
-  const bool same = held_ && picture.width == last_source_.width &&
+  const bool same = last_frame_ && picture.width == last_source_.width &&
                     picture.height == last_source_.height && picture.pixels == last_source_.pixels;
-  if (!same) {
-    convert(picture);
-    last_source_ = picture;
+  if (!pending_.empty() && pts <= pending_.back().pts) {
+    // A frame at the time of the one before takes its place.
+    if (same) return;
+    pending_.back().converted.wait();
+    pending_.pop_back();
   }
-  has_held_ = held_ != nullptr;
-  held_pts_ = pts;
+  Pending next;
+  next.pts = pts;
+  if (same) {
+    next.frame = last_frame_;
+    if (!pending_.empty() && pending_.back().frame == last_frame_)
+      next.converted = pending_.back().converted;
+  } else {
+    next.frame = writable_frame();
+    if (!next.frame) return;
+    next.converted = converters_->convert(picture, next.frame);
+    last_source_ = picture;
+    last_frame_ = next.frame;
+  }
+  pending_.push_back(std::move(next));
+  send_pending(false);
 }
 
-void VideoRecorder::submit_held(std::int64_t duration) {
-  // The encoder keeps a reference to the frame's buffers, so a repeated
-  // picture costs no copy.
-  AVFrame* frame = av_frame_clone(held_);
-  frame->pts = held_pts_;
-  frame->pict_type = AV_PICTURE_TYPE_NONE;
-  durations_[held_pts_] = duration;
-  const int code = avcodec_send_frame(video_, frame);
-  av_frame_free(&frame);
-  has_held_ = false;
-  if (code < 0) return fail("a frame", code);
-  drain(video_, video_stream_);
+void VideoRecorder::send_pending(bool all, std::int64_t end_pts) {
+  // Without `all`, the oldest frames go once converted; the pool is kept
+  // busy with a few frames in hand, and waited for when more are.
+  const auto in_hand = static_cast<std::size_t>(2 * convert_threads_);
+  while (error_.empty() && !pending_.empty() && (all || pending_.size() > 1)) {
+    Pending& front = pending_.front();
+    if (front.converted.valid()) {
+      if (!all && pending_.size() <= in_hand &&
+          front.converted.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+      front.converted.wait();
+    }
+    const std::int64_t duration = pending_.size() > 1
+                                      ? pending_[1].pts - front.pts
+                                      : std::max<std::int64_t>(1, end_pts - front.pts);
+    // The encoder keeps a reference to the frame's buffers, so a repeated
+    // picture costs no copy.
+    AVFrame* frame = av_frame_clone(front.frame);
+    frame->pts = front.pts;
+    frame->pict_type = AV_PICTURE_TYPE_NONE;
+    durations_[front.pts] = duration;
+    const int code = avcodec_send_frame(video_, frame);
+    av_frame_free(&frame);
+    pending_.pop_front();
+    if (code < 0) return fail("a frame", code);
+    drain(video_, video_stream_);
+  }
 }
 
 void VideoRecorder::drain(AVCodecContext* codec, AVStream* stream) {
@@ -373,7 +374,7 @@ void VideoRecorder::send_audio_frames(bool flush) {
 
 bool VideoRecorder::close(Micros end_us, std::string& error) {
   if (header_written_ && error_.empty()) {
-    if (has_held_) submit_held(std::max<std::int64_t>(1, pts_of(end_us) - held_pts_));
+    send_pending(true, pts_of(end_us));
     if (error_.empty()) {
       avcodec_send_frame(video_, nullptr);
       drain(video_, video_stream_);

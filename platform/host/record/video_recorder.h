@@ -9,30 +9,29 @@
 //      it (sharp_scaler.h: whole-pixel blocks, edges softened by less than an
 //      output pixel), and
 //   2. in 4:2:0 YUV with BT.709 colours in limited range, tagged so in the
-//      stream (each of the screen's colours converted once, then scaled as Y,
-//      U and V, the colour planes averaged over 2x2 pixels). 4:2:0 is what every player, browser
-//      and video site takes (4:4:4 H.264 and VP9 profile 1 play in few of them); at the default
-//      size each VGA pixel is at least two output pixels across and down, so the half-resolution
-//      colour stays on its pixel;
-//   3. encoded with its presentation time: frame k at k periods after the
-//      first, in a time base of one period (the refresh, 14368/1007000 s, or
-//      1/N s), which the MP4 keeps exactly and the WebM to the millisecond
-//      its format counts in. A picture equal to the last is not converted
-//      again. Each frame lasts until the next one's time, the last one until
-//      the end of the run.
+//      stream (yuv_converter.h; on several threads, convert_pool.h). 4:2:0 is what every player,
+//      browser and video site takes (4:4:4 H.264 and VP9 profile 1 play in few of them); at the
+//      default size each VGA pixel is at least two output pixels across and down, so the
+//      half-resolution colour stays on its pixel;
+//   3. encoded with its presentation time, in ticks of 1/1007000 s (a
+//      refresh is 14368 of them) or of 1/N s for a chosen rate, which the MP4
+//      keeps exactly and the WebM to the millisecond its format counts in. A
+//      picture equal to the last is not converted again.
 // Sound: the speaker synthesized at 48 kHz mono (speaker_synth.h) from the
 // first frame's time on, sample n at n / 48000 s after it, so sound and
 // picture share one clock.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <future>
 #include <map>
+#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/host/record/convert_pool.h"
 #include "platform/host/record/recorder.h"
-#include "platform/host/sharp_scaler.h"
 #include "platform/host/speaker_synth.h"
 
 struct AVFormatContext;
@@ -59,8 +58,10 @@ class VideoRecorder final : public Recorder {
   bool open_video(std::string& error);
   bool open_audio(std::string& error);
   std::int64_t pts_of(Micros at_us) const;
-  void convert(const Picture& picture);
-  void submit_held(std::int64_t duration);
+  AVFrame* writable_frame();
+  // Sends the converted pending frames whose durations are known; with
+  // `all`, every one, the last lasting until `end_pts`.
+  void send_pending(bool all, std::int64_t end_pts = 0);
   void send_audio_frames(bool flush);
   void drain(AVCodecContext* codec, AVStream* stream);
   void fail(const std::string& what, int av_error);
@@ -80,24 +81,20 @@ class VideoRecorder final : public Recorder {
   AVPacket* packet_ = nullptr;
   bool header_written_ = false;
 
-  // Pictures.
-  SharpScaler scaler_;
-  // 0xRRGGBB -> packed 0x00YYUUVV, remembered for the few colours a screen has.
-  class YuvCache {
-   public:
-    std::uint32_t of(std::uint32_t rgb);
-
-   private:
-    std::unordered_map<std::uint32_t, std::uint32_t> known_;
-    std::uint32_t last_rgb_ = 0xFFFFFFFFu, last_yuv_ = 0;
+  // Pictures: each new one converted on the pool into a frame of pool_,
+  // then sent to the encoder in order once converted and once the next
+  // frame's time (its duration) is known.
+  struct Pending {
+    std::int64_t pts = 0;
+    AVFrame* frame = nullptr;
+    std::shared_future<void> converted;
   };
-  YuvCache yuv_;
-  std::vector<std::uint32_t> yuv_source_;  // the picture as packed YUV
-  std::vector<std::uint32_t> scaled_;      // the same at the recording's size
+  std::unique_ptr<ConvertPool> converters_;
+  int convert_threads_ = 1;
+  std::vector<AVFrame*> pool_;  // frames to convert into, each freed at the end
+  std::deque<Pending> pending_;
+  AVFrame* last_frame_ = nullptr;  // the latest picture's frame, for repeats
   Picture last_source_;
-  AVFrame* held_ = nullptr;  // converted, waiting for the next frame's time
-  bool has_held_ = false;
-  std::int64_t held_pts_ = 0;
   Micros origin_us_ = 0;  // the first frame's time
   bool started_ = false;
   std::map<std::int64_t, std::int64_t> durations_;  // by pts, of frames sent
