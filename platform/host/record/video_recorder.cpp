@@ -27,13 +27,15 @@ std::string av_message(int code) {
   return text;
 }
 
-// The encoders' settings, each chosen for pictures of flat colours with hard
-// edges that must stay sharp, and an encode faster than real time.
-//   H.264: libx264's "veryfast" preset at constant quality 18 (flat text and
-//   pixel art come out near-lossless), High profile; "+faststart" puts the
-//   index first so that a browser plays while it loads.
-//   VP9: libvpx's real-time mode at its fastest speed, with rows and tiles
-//   coded in parallel; constant quality 24.
+// The encoders' settings, chosen for pictures of flat colours with hard edges
+// that must stay sharp, encoded several times faster than real time.
+//   H.264: libx264's "superfast" preset at constant quality 20, High profile:
+//   text and pixel art come out well above 50 dB against the window's
+//   picture; the slower presets make files half the size but no longer keep
+//   five times real time at 1440x1080 and 70 frames a second. "+faststart"
+//   puts the index first, so that a browser plays the file while it loads.
+//   VP9: libvpx's real-time mode at its fastest speed, rows and tiles coded
+//   in parallel, constant quality 24.
 struct Settings {
   const char* video_codec;
   const char* audio_codec;
@@ -149,8 +151,8 @@ bool VideoRecorder::open_video(std::string& error) {
     av_dict_set(&options, "tile-columns", "2", 0);
     av_dict_set(&options, "crf", "24", 0);
   } else {
-    av_dict_set(&options, "preset", "veryfast", 0);
-    av_dict_set(&options, "crf", "18", 0);
+    av_dict_set(&options, "preset", "superfast", 0);
+    av_dict_set(&options, "crf", "20", 0);
     av_dict_set(&options, "profile", "high", 0);
   }
   const int code = avcodec_open2(video_, codec, &options);
