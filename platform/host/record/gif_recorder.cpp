@@ -1,6 +1,8 @@
 #include "platform/host/record/gif_recorder.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -103,11 +105,18 @@ GifRecorder::~GifRecorder() {
 }
 
 bool GifRecorder::open(const std::string& path, RecordSize size, FramePeriod, std::string& error) {
+  // Opened here rather than by giflib, which would make the file readable by
+  // its owner only: the umask decides, as for every other file of a run.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
   int code = 0;
-  gif_ = EGifOpenFileName(path.c_str(), false, &code);
+  gif_ = EGifOpenFileHandle(fd, &code);
   if (!gif_) {
-    error = "cannot write " + path + ": " +
-            (code == E_GIF_ERR_OPEN_FAILED ? std::strerror(errno) : GifErrorString(code));
+    ::close(fd);
+    error = "cannot write " + path + ": " + GifErrorString(code);
     return false;
   }
   EGifSetGifVersion(gif_, true);

@@ -35,7 +35,7 @@ std::string av_message(int code) {
 //   five times real time at 1440x1080 and 70 frames a second. "+faststart"
 //   puts the index first, so that a browser plays the file while it loads.
 //   VP9: libvpx's real-time mode at its fastest speed, rows and tiles coded
-//   in parallel, constant quality 24.
+//   in parallel, constant quality 32.
 struct Settings {
   const char* video_codec;
   const char* audio_codec;
@@ -149,7 +149,7 @@ bool VideoRecorder::open_video(std::string& error) {
     av_dict_set(&options, "cpu-used", "8", 0);
     av_dict_set(&options, "row-mt", "1", 0);
     av_dict_set(&options, "tile-columns", "2", 0);
-    av_dict_set(&options, "crf", "24", 0);
+    av_dict_set(&options, "crf", "32", 0);
   } else {
     av_dict_set(&options, "preset", "superfast", 0);
     av_dict_set(&options, "crf", "20", 0);
