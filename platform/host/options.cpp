@@ -398,6 +398,10 @@ std::string usage_text(std::string_view program, std::string_view about,
       p +
       "-0001.png and on, never\n"
       "                       overwriting, into the current folder (window)\n"
+      "  Shift+F12            start or stop a recording, " +
+      p +
+      "-0001.mp4 and on, beside\n"
+      "                       the screenshots (window; --record-size, --record-fps)\n"
       "  Ctrl+Pause           Ctrl-Break (window)\n"
       "  Ctrl-C               Ctrl-Break (terminal)\n"
       "  Ctrl-Z               stop the program, as job control does; fg goes on\n"

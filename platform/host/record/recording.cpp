@@ -9,7 +9,8 @@
 namespace pc::host {
 namespace {
 
-// Progress only for runs long enough to wait for, a few times a second.
+// Progress only for runs long enough to wait for, a few times a second, each
+// line over the last (standard error is a terminal).
 constexpr auto kFirstReport = std::chrono::seconds(1);
 constexpr auto kReportEvery = std::chrono::milliseconds(250);
 
@@ -115,7 +116,7 @@ void Recording::report_progress(Micros now_us, bool last) {
   reported_ = true;
   const double wall_s = std::chrono::duration<double>(wall - wall_start_).count();
   const double run_s = static_cast<double>(now_us - start_us_) / 1e6;
-  std::fprintf(stderr, "\r%s: %llu frames, %.1f s of the run, %.1fx real time%s",
+  std::fprintf(stderr, "\r\033[K%s: %llu frames, %.1f s of the run, %.1fx real time%s",
                settings_.file.c_str(), static_cast<unsigned long long>(frames_), run_s,
                wall_s > 0 ? run_s / wall_s : 0.0, last ? "\n" : "");
   std::fflush(stderr);
