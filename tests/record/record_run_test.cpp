@@ -65,6 +65,8 @@ struct VideoCase {
   Micros time_step_us;  // how finely the container keeps times
 };
 
+void PrintTo(const VideoCase& c, std::ostream* os) { *os << c.file; }
+
 class VideoRecording : public ::testing::TestWithParam<VideoCase> {};
 
 // infoview's intro up to a Ctrl-Break at 38.5 s, at the default size.
@@ -215,26 +217,29 @@ TEST(Recording, TheIntroAsAGifHoldsTheShotsExactly) {
   EXPECT_GT(local, 0u);
 }
 
-// wave's whole run at 50 frames a second: from the DOS prompt through the
-// 256-colour scroller to the text exit screen in one size, each frame the
-// picture shown at its moment (page flipping keeps the visible page still
-// between refreshes, so a shot at a moment is that moment's picture).
+// wave at 50 frames a second, Esc ending its scroll at 25 s: from the DOS
+// prompt through the 256-colour scroller and its fade out to the text exit
+// screen in one size, each frame the picture shown at its moment (page
+// flipping keeps the visible page still between refreshes, so a shot at a
+// moment is that moment's picture).
 TEST(Recording, WaveAsAGifAtAChosenRateShowsEachMomentsPicture) {
   const std::string dir = program_test::scratch_dir(WAVE_BINARY);
   const std::string file = dir + "/wave.gif";
-  const std::vector<Micros> moments_ms = {10000, 20000, 30000, 40000};
+  const std::vector<Micros> moments_ms = {5000, 10000, 20000};
   std::vector<program_test::Shot> shots;
   for (const Micros ms : moments_ms)
     shots.push_back({std::to_string(ms), std::to_string(ms) + ".png"});
   shots.push_back({"end", "end.png"});
-  const auto run =
-      program_test::run_headless(WAVE_BINARY, {"--record=" + file, "--record-fps=50"}, shots);
+  const auto run = program_test::run_headless(
+      WAVE_BINARY, {"--keys=+25000 esc", "--record=" + file, "--record-fps=50"}, shots);
   ASSERT_EQ(run.status, 0);
   std::string error;
   const auto frames = record_test::read_gif(file, error);
   ASSERT_FALSE(frames.empty()) << error;
   expect_length(frames, exit_us(run) + kEndHoldUs);
-  for (const auto& f : frames) ASSERT_EQ(f.delay_cs % 2, 0) << "a frame off the 20 ms grid";
+  // Every frame but the last, which lasts to the end, on the 20 ms grid.
+  for (std::size_t i = 0; i + 1 < frames.size(); ++i)
+    ASSERT_EQ(frames[i].delay_cs % 2, 0) << "frame " << i << " off the 20 ms grid";
 
   for (const Micros ms : moments_ms) {
     const Picture at = read_png(run.dir + "/" + std::to_string(ms) + ".png");
