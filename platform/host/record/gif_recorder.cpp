@@ -238,6 +238,12 @@ void GifRecorder::write_frame(int delay_cs) {
 
   ColorMapObject* local =
       first_written_ && !use_global ? make_map(stored.colours(), transparent) : nullptr;
+  // giflib keeps a copy of the last local table and, given none, forgets it
+  // without freeing it.
+  if (!local && gif_->Image.ColorMap) {
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
+  }
   const bool desc_ok = EGifPutImageDesc(gif_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0,
                                         false, local) == GIF_OK;
   if (local) GifFreeMapObject(local);
