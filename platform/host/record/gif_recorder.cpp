@@ -248,13 +248,17 @@ void GifRecorder::write_frame(int delay_cs) {
                                         false, local) == GIF_OK;
   if (local) GifFreeMapObject(local);
   if (!desc_ok) return fail("a frame");
+  // A pixel that stays as it is goes in as its own colour when the table has
+  // it, else as the transparent entry: breaking runs of colour with the
+  // transparent entry costs LZW more than it saves (a tenth more for wave).
   for (int y = box.y0; y < box.y1; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     for (int x = box.x0; x < box.x1; ++x) {
       const std::size_t i = row + static_cast<std::size_t>(x);
       const std::uint32_t c = pending_[i];
-      line_[static_cast<std::size_t>(x - box.x0)] = static_cast<std::uint8_t>(
-          transparent && c == canvas_[i] ? transparent_index : table.find(c));
+      int index = table.find(c);
+      if (index < 0 && transparent && c == canvas_[i]) index = transparent_index;
+      line_[static_cast<std::size_t>(x - box.x0)] = static_cast<std::uint8_t>(index);
     }
     if (EGifPutLine(gif_, line_.data(), box.x1 - box.x0) != GIF_OK) return fail("a frame's pixels");
   }

@@ -9,9 +9,9 @@
 //   - The first frame's colours are the global table. A frame with a colour
 //     not in it (a palette fade, a mode change) brings a local table of just
 //     the colours it stores.
-//   - Each frame stores only the rectangle that changed since the last, and
-//     inside it the unchanged pixels as transparent, which compresses to
-//     almost nothing.
+//   - Each frame stores only the rectangle that changed since the last; an
+//     unchanged pixel in it whose colour is not in the frame's table is
+//     stored as the transparent entry, which leaves the pixel below.
 //   - Delays are in hundredths of a second. Browsers show a delay under 2 as
 //     10, so a picture that would show for less than 2 is merged into the
 //     next (the later picture wins). Each frame ends at its next picture's
