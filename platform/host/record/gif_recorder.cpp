@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host/picture_geometry.h"
+
 namespace pc::host {
 namespace {
 
@@ -149,8 +151,15 @@ void GifRecorder::frame(const Picture& picture, Micros at_us) {
   // Otherwise the pending picture would show too briefly: this one takes its
   // place and its start.
   has_pending_ = true;
-  scaler_.configure(picture.width, picture.height, size_.width, size_.height);
-  scaler_.scale(picture.pixels.data(), pending_.data());
+  // The 4:3 picture in the middle, black bars beside or above it when the
+  // size is not 4:3 (as the window shows it).
+  const Rect r = fit_four_by_three(size_.width, size_.height);
+  scaler_.configure(picture.width, picture.height, r.w, r.h);
+  scaler_.scale(picture.pixels.data(),
+                pending_.data() +
+                    static_cast<std::size_t>(r.y) * static_cast<std::size_t>(size_.width) +
+                    static_cast<std::size_t>(r.x),
+                size_.width);
 }
 
 void GifRecorder::write_pending(std::int64_t delay_cs) {

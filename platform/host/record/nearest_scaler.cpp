@@ -21,14 +21,15 @@ void NearestScaler::configure(int src_w, int src_h, int dst_w, int dst_h) {
   rows_ = source_of(src_h, dst_h);
 }
 
-void NearestScaler::scale(const std::uint32_t* src, std::uint32_t* dst) const {
+void NearestScaler::scale(const std::uint32_t* src, std::uint32_t* dst, int dst_pitch) const {
   const auto w = static_cast<std::size_t>(dst_w_);
+  const auto pitch = dst_pitch > 0 ? static_cast<std::size_t>(dst_pitch) : w;
   for (int y = 0; y < dst_h_; ++y) {
-    std::uint32_t* out = dst + static_cast<std::size_t>(y) * w;
+    std::uint32_t* out = dst + static_cast<std::size_t>(y) * pitch;
     const int sy = rows_[static_cast<std::size_t>(y)];
     // A repeated source row is the output row above it again.
     if (y > 0 && sy == rows_[static_cast<std::size_t>(y) - 1]) {
-      std::memcpy(out, out - w, w * sizeof(std::uint32_t));
+      std::memcpy(out, out - pitch, w * sizeof(std::uint32_t));
       continue;
     }
     const std::uint32_t* in = src + static_cast<std::size_t>(sy) * static_cast<std::size_t>(src_w_);

@@ -18,8 +18,9 @@ class NearestScaler {
  public:
   // Sets the sizes; cheap when they are unchanged.
   void configure(int src_w, int src_h, int dst_w, int dst_h);
-  // `dst` holds dst_w x dst_h pixels.
-  void scale(const std::uint32_t* src, std::uint32_t* dst) const;
+  // `dst` holds dst_h rows of dst_w pixels, `dst_pitch` pixels apart (dst_w
+  // when 0).
+  void scale(const std::uint32_t* src, std::uint32_t* dst, int dst_pitch = 0) const;
 
  private:
   int src_w_ = 0, src_h_ = 0, dst_w_ = 0, dst_h_ = 0;

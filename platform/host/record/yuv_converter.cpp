@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/host/picture_geometry.h"
+
 namespace pc::host {
 namespace {
 
@@ -89,9 +91,18 @@ void YuvConverter::convert(const Picture& picture, RecordSize size, std::uint8_t
   source_.resize(picture.pixels.size());
   for (std::size_t i = 0; i < picture.pixels.size(); ++i)
     source_[i] = colours_.of(picture.pixels[i]);
-  scaled_.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
-  scaler_.configure(picture.width, picture.height, size.width, size.height);
-  scaler_.scale(source_.data(), scaled_.data(), size.width);
+  // The 4:3 picture in the middle, black bars beside or above it when the
+  // size is not 4:3 (as the window shows it).
+  const Rect r = fit_four_by_three(size.width, size.height);
+  const std::size_t count =
+      static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+  if (scaled_.size() != count) scaled_.assign(count, yuv_of(0x000000));
+  scaler_.configure(picture.width, picture.height, r.w, r.h);
+  scaler_.scale(source_.data(),
+                scaled_.data() +
+                    static_cast<std::size_t>(r.y) * static_cast<std::size_t>(size.width) +
+                    static_cast<std::size_t>(r.x),
+                size.width);
   split_planes(scaled_.data(), size.width, size.height, planes, strides);
 }
 
