@@ -29,11 +29,13 @@ std::string av_message(int code) {
 
 // The encoders' settings, chosen for pictures of flat colours with hard edges
 // that must stay sharp, encoded several times faster than real time.
-//   H.264: libx264's "superfast" preset at constant quality 20, High profile:
-//   text and pixel art come out well above 50 dB against the window's
-//   picture; the slower presets make files half the size but no longer keep
-//   five times real time at 1440x1080 and 70 frames a second. "+faststart"
-//   puts the index first, so that a browser plays the file while it loads.
+//   H.264: libx264's "superfast" preset at constant quality 20, High profile,
+//   no B-frames: text and pixel art come out well above 50 dB against the
+//   window's picture. The slower presets make files half the size but no
+//   longer keep five times real time at 1440x1080 and 70 frames a second; B-
+//   frames cost a third more time here and save nothing on these pictures.
+//   "+faststart" puts the index first, so that a browser plays the file
+//   while it loads.
 //   VP9: libvpx's real-time mode at its fastest speed, rows and tiles coded
 //   in parallel, constant quality 32.
 struct Settings {
@@ -152,6 +154,7 @@ bool VideoRecorder::open_video(std::string& error) {
     av_dict_set(&options, "crf", "32", 0);
   } else {
     av_dict_set(&options, "preset", "superfast", 0);
+    video_->max_b_frames = 0;
     av_dict_set(&options, "crf", "20", 0);
     av_dict_set(&options, "profile", "high", 0);
   }
