@@ -26,7 +26,7 @@ void add_outputs(Run& run, const LaunchOptions& options, bool headless) {
 #if ZEL_HAVE_RECORDING
     run.add(std::make_unique<RecordingOutput>(
         RecordingSettings{options.record_file, options.record_size, options.record_fps, headless},
-        headless, run.file_errors()));
+        run.file_errors()));
 #else
     (void)headless;
     run.file_errors().add("cannot record " + options.record_file +

@@ -233,7 +233,7 @@ TEST_F(WindowHostTest, ShiftF12RecordsBetweenTwoPressesUnderAFreshNameAndTheEndS
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     push_key(SDLK_SPACE);  // closes the end screen
   });
-  host_->finish(machine_, 0);
+  host_->finish(machine_, 0, false);
   user.join();
   std::filesystem::current_path(cwd);
   for (const char* name : {"test-0002.mp4", "test-0003.mp4"}) {
