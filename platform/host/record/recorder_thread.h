@@ -53,7 +53,6 @@ class RecorderThread final : public Recorder {
   std::condition_variable changed_;
   std::deque<Job> jobs_;
   std::vector<Picture> spare_;  // pictures done with, to copy the next into
-  bool closed_ = false;
   bool close_ok_ = false;
   std::string close_error_;
   std::size_t tones_sent_ = 0;  // of the run's history
