@@ -65,7 +65,7 @@ KeyDownAction map_key_down(PcKey key, KeyMods mods) {
   const bool enter = key == PcKey::kEnter || key == PcKey::kKeypadEnter;
   if (mods.alt && enter) return {HostKey::kToggleFullscreen, {}};
   if (key == PcKey::kF11) return {HostKey::kToggleFullscreen, {}};
-  if (key == PcKey::kF12) return {HostKey::kScreenshot, {}};
+  if (key == PcKey::kF12) return {mods.shift ? HostKey::kRecord : HostKey::kScreenshot, {}};
   if (mods.ctrl && key == PcKey::kPause) return {HostKey::kCtrlBreak, {}};
   if (mods.alt) return {};  // Alt combinations are not typed
 

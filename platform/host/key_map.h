@@ -42,6 +42,7 @@ enum class HostKey {
   kNone,              // not for the host: see `key`
   kToggleFullscreen,  // Alt+Enter, F11
   kScreenshot,        // F12
+  kRecord,            // Shift+F12: starts or stops a recording
   kCtrlBreak,         // Ctrl+Pause (Ctrl+Break)
 };
 

@@ -29,17 +29,20 @@ constexpr int kExitInternal = 70;
 
 bool asks_for_anything(const LaunchOptions& options) {
   return !options.keys.empty() || !options.shots.empty() || !options.trace_file.empty() ||
-         !options.audio_file.empty();
+         !options.audio_file.empty() || !options.record_file.empty();
 }
 
 // The host asked for, else the first of the table that can run here; nullptr
 // (with the message printed) when the run cannot go on: the host asked for
 // cannot run here, or nothing can show the program and nothing was asked of
-// a headless run.
-std::unique_ptr<Frontend> make_host(const LaunchOptions& options, const std::string& name) {
+// a headless run. `headless` tells whether the host is the headless one.
+std::unique_ptr<Frontend> make_host(const LaunchOptions& options, const std::string& name,
+                                    bool& headless) {
   std::string why;
+  headless = false;
   if (!options.host.empty()) {
     const HostEntry& entry = *find_host(options.host);  // checked by run()
+    headless = entry.name == "headless";
     if (entry.availability(options, why) == Availability::kHere)
       if (auto host = entry.make(options, name, why)) return host;
     std::cerr << name << ": --host=" << options.host << ": " << why << '\n';
@@ -70,6 +73,7 @@ std::unique_ptr<Frontend> make_host(const LaunchOptions& options, const std::str
     return nullptr;
   }
   if (!passed_over.empty()) std::cerr << name << ": " << passed_over << "; running headless\n";
+  headless = true;
   return make_headless_host(options.keys.empty()
                                 ? "no display or terminal to show the program on, and no keys "
                                   "were given (--keys): the program waits for a key"
@@ -105,10 +109,11 @@ int run(const Program& program, const LaunchOptions& options) {
   if (const int status = check_outputs(options, name); status != 0) return status;
   // Before any host opens, so that SDL leaves these signals to us.
   StopSignals stop_signals;
-  std::unique_ptr<Frontend> host = make_host(options, name);
+  bool headless = false;
+  std::unique_ptr<Frontend> host = make_host(options, name, headless);
   if (!host) return kExitNoHost;
   Run run(std::move(host), options.keys, name);
-  add_outputs(run, options);
+  add_outputs(run, options, headless);
   Machine machine;
   MachineScope scope(machine);
   machine.host = &run;

@@ -21,6 +21,7 @@ namespace {
 constexpr std::uint32_t kMaxRepeat = 10000;
 constexpr std::size_t kMaxScriptKeys = 100000;
 constexpr std::uint64_t kMaxMs = 0xFFFFFFFFu;  // about 49 days of emulated time
+constexpr std::uint64_t kMaxRecordFps = 240;
 
 bool all_digits(std::string_view s) {
   if (s.empty()) return false;
@@ -116,6 +117,23 @@ std::string exit_status_list(std::string_view own, std::string_view launcher) {
   std::string text;
   for (const auto& entry : entries) text += entry.second;
   return text;
+}
+
+// WxH, each side a whole number; the limits are check_record_size()'s.
+bool parse_record_size(std::string_view text, RecordSize& size, std::string& error) {
+  const std::size_t x = text.find('x');
+  std::uint64_t w = 0, h = 0;
+  if (x == std::string_view::npos || !parse_count(text.substr(0, x), 100000, w) ||
+      !parse_count(text.substr(x + 1), 100000, h)) {
+    error = "bad --record-size " + quoted(text) + ": expected WxH, e.g. 1440x1080";
+    return false;
+  }
+  size = RecordSize{static_cast<int>(w), static_cast<int>(h)};
+  if (const auto why = check_record_size(size)) {
+    error = "bad --record-size " + quoted(text) + ": " + *why;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -256,6 +274,27 @@ bool parse_options(int argc, const char* const* argv, LaunchOptions& out, std::s
     } else if (name == "--trace") {
       if (!needs_value("--trace=FILE")) return false;
       o.trace_file = std::string(value);
+    } else if (name == "--record") {
+      if (!needs_value("--record=FILE")) return false;
+      if (!record_format(value)) {
+        error = "bad --record file " + quoted(value) + ": the name must end in .gif, .mp4 or .webm";
+        return false;
+      }
+      o.record_file = std::string(value);
+    } else if (name == "--record-size") {
+      if (!needs_value("--record-size=WxH")) return false;
+      RecordSize size;
+      if (!parse_record_size(value, size, error)) return false;
+      o.record_size = size;
+    } else if (name == "--record-fps") {
+      if (!needs_value("--record-fps=N")) return false;
+      std::uint64_t fps = 0;
+      if (!parse_count(value, kMaxRecordFps, fps) || fps == 0) {
+        error = "bad --record-fps " + quoted(value) + ": expected frames a second, 1 to " +
+                std::to_string(kMaxRecordFps);
+        return false;
+      }
+      o.record_fps = static_cast<int>(fps);
     } else if (name == "--speed") {
       if (!needs_value("--speed=N")) return false;
       if (!parse_speed(value, o.speed)) {
@@ -334,6 +373,13 @@ std::string usage_text(std::string_view program, std::string_view about,
       "                       mono), with any host\n"
       "  --trace=FILE         one JSON object a line: {\"t\": ms, \"ev\": ...} for keys\n"
       "                       typed and read, tones, mode sets and the exit\n"
+      "  --record=FILE        record the run as FILE: .gif (640x480), .mp4 (H.264 and\n"
+      "                       AAC) or .webm (VP9 and Opus), both 1440x1080; headless as\n"
+      "                       fast as it encodes, else alongside the run\n"
+      "  --record-size=WxH    the recording's picture size (even sides; the picture\n"
+      "                       stays 4:3, with black bars when the size is not)\n"
+      "  --record-fps=N       N frames a second, each the picture shown at its moment\n"
+      "                       (default: every refresh, 70.086 a second)\n"
       "  --speed=N            emulated time runs N times faster (window, terminal), N\n"
       "                       from 0.01 to 1000\n"
       "  --fullscreen         start the window fullscreen\n"
@@ -353,6 +399,10 @@ std::string usage_text(std::string_view program, std::string_view about,
       p +
       "-0001.png and on, never\n"
       "                       overwriting, into the current folder (window)\n"
+      "  Shift+F12            start or stop a recording, " +
+      p +
+      "-0001.mp4 and on, beside\n"
+      "                       the screenshots (window; --record-size, --record-fps)\n"
       "  Ctrl+Pause           Ctrl-Break (window)\n"
       "  Ctrl-C               Ctrl-Break (terminal)\n"
       "  Ctrl-Z               stop the program, as job control does; fg goes on\n"

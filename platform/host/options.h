@@ -1,8 +1,8 @@
 // The launcher's command line, shared by every host.
 //
 //   --host=window|terminal|headless  --keys=SCRIPT  --shot=WHEN:FILE (repeatable)
-//   --audio=FILE.wav  --trace=FILE  --speed=N  --fullscreen  --colors=auto|24bit|256|16
-//   --picture=blocks|chafa  --help  --version
+//   --audio=FILE.wav  --trace=FILE  --record=FILE  --record-size=WxH  --record-fps=N  --speed=N
+//   --fullscreen  --colors=auto|24bit|256|16  --picture=blocks|chafa  --help  --version
 #pragma once
 
 #include <optional>
@@ -12,6 +12,7 @@
 
 #include "platform/clock.h"
 #include "platform/host/key_stroke.h"
+#include "platform/host/record_format.h"
 
 namespace pc::host {
 
@@ -52,6 +53,9 @@ struct LaunchOptions {
   std::vector<Shot> shots;
   std::string audio_file;
   std::string trace_file;
+  std::string record_file;                // --record: .gif, .mp4 or .webm
+  std::optional<RecordSize> record_size;  // --record-size; the format's default when absent
+  std::optional<int> record_fps;          // --record-fps; every refresh when absent
   double speed = 1.0;
   bool fullscreen = false;
   TerminalColours colours = TerminalColours::kAuto;

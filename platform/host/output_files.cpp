@@ -38,6 +38,7 @@ std::vector<std::string> output_files(const LaunchOptions& options) {
   for (const Shot& shot : options.shots) files.push_back(shot.file);
   if (!options.trace_file.empty()) files.push_back(options.trace_file);
   if (!options.audio_file.empty()) files.push_back(options.audio_file);
+  if (!options.record_file.empty()) files.push_back(options.record_file);
   return files;
 }
 

@@ -1,6 +1,6 @@
-// The files a run will write (shots, trace, audio), checked before the
-// program starts, so that a typing error in a path costs a message, not a
-// whole run watched for nothing.
+// The files a run will write (shots, trace, audio, recording), checked
+// before the program starts, so that a typing error in a path costs a
+// message, not a whole run watched for nothing.
 #pragma once
 
 #include <string>

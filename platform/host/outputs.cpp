@@ -2,14 +2,18 @@
 
 #include <memory>
 
+#if ZEL_HAVE_RECORDING
+#include "platform/host/record/recording_output.h"
+#endif
 #include "platform/host/shot_output.h"
 #include "platform/host/trace_output.h"
 #include "platform/host/wav_output.h"
 
 namespace pc::host {
 
-void add_outputs(Run& run, const LaunchOptions& options) {
-  // In this order at the end: the 'end' shots, the trace's exit, the audio.
+void add_outputs(Run& run, const LaunchOptions& options, bool headless) {
+  // In this order at the end: the 'end' shots, the trace's exit, the audio,
+  // the recording (the longest to finish).
   if (!options.shots.empty())
     run.add(std::make_unique<ShotOutput>(options.shots,
                                          ShotProgram{options.program_name, options.program_version},
@@ -18,6 +22,17 @@ void add_outputs(Run& run, const LaunchOptions& options) {
     run.add(std::make_unique<TraceOutput>(options.trace_file, run.file_errors()));
   if (!options.audio_file.empty())
     run.add(std::make_unique<WavOutput>(options.audio_file, run.file_errors()));
+  if (!options.record_file.empty()) {
+#if ZEL_HAVE_RECORDING
+    run.add(std::make_unique<RecordingOutput>(
+        RecordingSettings{options.record_file, options.record_size, options.record_fps, headless},
+        run.file_errors()));
+#else
+    (void)headless;
+    run.file_errors().add("cannot record " + options.record_file +
+                          ": recordings are not built into this program");
+#endif
+  }
 }
 
 }  // namespace pc::host

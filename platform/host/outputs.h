@@ -7,6 +7,8 @@
 
 namespace pc::host {
 
-void add_outputs(Run& run, const LaunchOptions& options);
+// `headless`: the run goes as fast as it can, so a long recording shows its
+// progress on standard error (when that is a terminal).
+void add_outputs(Run& run, const LaunchOptions& options, bool headless);
 
 }  // namespace pc::host

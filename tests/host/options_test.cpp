@@ -120,7 +120,8 @@ TEST(Options, EveryOptionIsRead) {
   ASSERT_TRUE(
       parse({"--host=headless", "--keys=+5 a", "--keys=enter", "--shot=0:a.png", "--shot=end:b.txt",
              "--shot=1500:c.cells", "--audio=s.wav", "--trace=t.json", "--speed=2.5",
-             "--fullscreen", "--colors=256", "--picture=chafa", "--help", "--version"},
+             "--fullscreen", "--colors=256", "--picture=chafa", "--record=r.webm",
+             "--record-size=960x720", "--record-fps=30", "--help", "--version"},
             o, error))
       << error;
   EXPECT_EQ(o.host, "headless");
@@ -137,6 +138,9 @@ TEST(Options, EveryOptionIsRead) {
   EXPECT_TRUE(o.fullscreen);
   EXPECT_EQ(o.colours, TerminalColours::k256);
   EXPECT_EQ(o.picture, TerminalPicture::kChafa);
+  EXPECT_EQ(o.record_file, "r.webm");
+  EXPECT_EQ(o.record_size, (RecordSize{960, 720}));
+  EXPECT_EQ(o.record_fps, 30);
   EXPECT_TRUE(o.help);
   EXPECT_TRUE(o.version);
 
@@ -145,6 +149,8 @@ TEST(Options, EveryOptionIsRead) {
   EXPECT_EQ(d.host, "");
   EXPECT_DOUBLE_EQ(d.speed, 1.0);
   EXPECT_EQ(d.colours, TerminalColours::kAuto);
+  EXPECT_FALSE(d.record_size);
+  EXPECT_FALSE(d.record_fps);
 }
 
 TEST(Options, BadOptionsAreNamed) {
@@ -181,6 +187,18 @@ TEST(Options, BadOptionsAreNamed) {
       {"--audio=", "--audio"},
       {"--audio=a.mp3", "'a.mp3'"},
       {"--audio=wav", "'wav'"},
+      {"--record=run.avi", "'run.avi'"},
+      {"--record=", "--record"},
+      {"--record-size=641x480", "'641x480'"},  // odd: no 4:2:0 video
+      {"--record-size=640x481", "'640x481'"},
+      {"--record-size=32x24", "'32x24'"},
+      {"--record-size=7680x5760", "'7680x5760'"},
+      {"--record-size=640", "'640'"},
+      {"--record-size=640x", "'640x'"},
+      {"--record-size=-640x480", "'-640x480'"},
+      {"--record-fps=0", "'0'"},
+      {"--record-fps=241", "'241'"},
+      {"--record-fps=29.97", "'29.97'"},
       {"-x", "'-x'"},
       {"newsletter", "'newsletter'"},
   };
@@ -207,9 +225,9 @@ TEST(Options, TheSpeedRangesFromAHundredthToAThousandfold) {
 TEST(Options, UsageNamesTheProgramAndEveryOption) {
   const std::string text = usage_text("wave");
   EXPECT_EQ(text.rfind("Usage: wave [OPTIONS]", 0), 0u);
-  for (const char* option :
-       {"--host=", "--keys=", "--shot=", "--audio=", "--trace=", "--speed=", "--fullscreen",
-        "--colors=", "--picture=", "--help", "--version", "ctrl-break"})
+  for (const char* option : {"--host=", "--keys=", "--shot=", "--audio=", "--trace=", "--record=",
+                             "--record-size=", "--record-fps=", "--speed=", "--fullscreen",
+                             "--colors=", "--picture=", "--help", "--version", "ctrl-break"})
     EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 

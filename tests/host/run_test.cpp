@@ -29,7 +29,7 @@ class RunTest : public test::TempDirTest {
     std::string error;
     ASSERT_TRUE(parse_key_script(keys, options.keys, error)) << error;
     host_ = std::make_unique<host::Run>(make_headless_host(), options.keys, "test");
-    add_outputs(*host_, options);
+    add_outputs(*host_, options, true);
     machine_.host = host_.get();
     machine_.power_on("test");
     host_->start(machine_);

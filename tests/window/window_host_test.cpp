@@ -214,6 +214,42 @@ TEST_F(WindowHostTest, F12WritesTheScreenAtTheAdaptersResolutionUnderAFreshName)
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(WindowHostTest, ShiftF12RecordsBetweenTwoPressesUnderAFreshNameAndTheEndStopsIt) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("window-record-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::ofstream("test-0001.mp4") << "an earlier one";
+  options_.record_size = RecordSize{320, 240};
+  open();
+  push_key(SDLK_F12, KMOD_LSHIFT);
+  wait_ms(300);
+  push_key(SDLK_F12, KMOD_LSHIFT);
+  wait_ms(30);
+  push_key(SDLK_F12, KMOD_LSHIFT);  // a second recording, ended with the run
+  wait_ms(100);
+  std::thread user([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    push_key(SDLK_SPACE);  // closes the end screen
+  });
+  host_->finish(machine_, 0, false);
+  user.join();
+  std::filesystem::current_path(cwd);
+  for (const char* name : {"test-0002.mp4", "test-0003.mp4"}) {
+    std::ifstream mp4(dir / name, std::ios::binary);
+    ASSERT_TRUE(mp4.good()) << name;
+    char head[8] = {};
+    mp4.read(head, sizeof head);
+    EXPECT_EQ(std::string(head + 4, 4), "ftyp") << name;
+  }
+  std::ifstream earlier(dir / "test-0001.mp4");
+  std::string kept;
+  std::getline(earlier, kept);
+  EXPECT_EQ(kept, "an earlier one");
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(WindowHostTest, AtTheEndDosShowsItsPromptAndTheWindowWaitsForAKey) {
   open();
   push_key(SDLK_a);  // typed before the end: does not close the end screen

@@ -104,6 +104,7 @@ TEST(MapKeyDown, HostKeysAndKeysLeftToTextInput) {
   EXPECT_EQ(map_key_down(keysym(SDLK_RETURN, KMOD_LALT)).host, HostKey::kToggleFullscreen);
   EXPECT_EQ(map_key_down(keysym(SDLK_F11)).host, HostKey::kToggleFullscreen);
   EXPECT_EQ(map_key_down(keysym(SDLK_F12)).host, HostKey::kScreenshot);
+  EXPECT_EQ(map_key_down(keysym(SDLK_F12, KMOD_LSHIFT)).host, HostKey::kRecord);
   EXPECT_EQ(map_key_down(keysym(SDLK_PAUSE, KMOD_LCTRL)).host, HostKey::kCtrlBreak);
   EXPECT_FALSE(map_key_down(keysym(SDLK_RETURN, KMOD_LALT)).key);
   // Printable keys come as text; the keypad's digits too with Num Lock on.
@@ -134,6 +135,10 @@ TEST(ScreenshotName, IsOnePastTheHighestNumberOfThatProgram) {
     std::ofstream(dir / f) << "x";
   EXPECT_EQ(next_screenshot_name(dir.string(), "wave"), (dir / "wave-0008.png").string());
   EXPECT_EQ(next_screenshot_name(dir.string(), "infoview"), (dir / "infoview-0043.png").string());
+  // Recordings count apart from screenshots.
+  EXPECT_EQ(next_screenshot_name(dir.string(), "wave", ".mp4"), (dir / "wave-0001.mp4").string());
+  std::ofstream(dir / "wave-0003.mp4") << "x";
+  EXPECT_EQ(next_screenshot_name(dir.string(), "wave", ".mp4"), (dir / "wave-0004.mp4").string());
   std::filesystem::remove_all(dir);
 }
 

@@ -175,6 +175,7 @@ EMSCRIPTEN_KEEPALIVE int web_key_down(const char* code, const char* key, int mod
     case HostKey::kToggleFullscreen:
       return 3;
     case HostKey::kScreenshot:
+    case HostKey::kRecord:  // the page records nothing: Shift+F12 is a screenshot too
       return 4;
     case HostKey::kNone:
       break;

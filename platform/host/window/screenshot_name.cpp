@@ -7,15 +7,15 @@
 namespace pc::host {
 namespace {
 
-// The number of "<program>-NNNN.png", or 0 for any other name.
-unsigned long number_of(const std::string& name, std::string_view program) {
+// The number of "<program>-NNNN<ending>", or 0 for any other name.
+unsigned long number_of(const std::string& name, std::string_view program,
+                        std::string_view ending) {
   const std::string prefix = std::string(program) + "-";
-  constexpr std::string_view kSuffix = ".png";
-  if (name.size() <= prefix.size() + kSuffix.size()) return 0;
+  if (name.size() <= prefix.size() + ending.size()) return 0;
   if (name.compare(0, prefix.size(), prefix) != 0) return 0;
-  if (name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) return 0;
+  if (name.compare(name.size() - ending.size(), ending.size(), ending) != 0) return 0;
   const std::string digits =
-      name.substr(prefix.size(), name.size() - prefix.size() - kSuffix.size());
+      name.substr(prefix.size(), name.size() - prefix.size() - ending.size());
   unsigned long n = 0;
   for (const char c : digits) {
     if (c < '0' || c > '9' || n > 100000000) return 0;
@@ -26,18 +26,19 @@ unsigned long number_of(const std::string& name, std::string_view program) {
 
 }  // namespace
 
-std::string next_screenshot_name(const std::string& folder, std::string_view program) {
+std::string next_screenshot_name(const std::string& folder, std::string_view program,
+                                 std::string_view ending) {
   namespace fs = std::filesystem;
   unsigned long highest = 0;
   std::error_code ec;
   for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
        it.increment(ec)) {
-    const unsigned long n = number_of(it->path().filename().string(), program);
+    const unsigned long n = number_of(it->path().filename().string(), program, ending);
     if (n > highest) highest = n;
   }
   char number[24];
   std::snprintf(number, sizeof number, "%04lu", highest + 1);
-  const std::string name = std::string(program) + "-" + number + ".png";
+  const std::string name = std::string(program) + "-" + number + std::string(ending);
   return folder.empty() ? name : (fs::path(folder) / name).string();
 }
 

@@ -21,7 +21,8 @@
 // Keys: typed ahead into the BIOS buffer as they arrive (the shared table of
 // platform/host/key_map.h), at the emulated time the wall clock had reached.
 // Ctrl+Break is Ctrl-Break; Alt+Enter and F11 toggle fullscreen; F12 writes a
-// screenshot.
+// screenshot; Shift+F12 starts and stops a recording (record/recording.h) to
+// a numbered MP4 beside the screenshots, from the next refresh on.
 //
 // Closing the window ends the run at once with exit status 130, the shell's
 // status for a run interrupted by its user (128 + SIGINT), distinct from the
@@ -57,6 +58,7 @@
 #include "platform/host/key_stroke.h"
 #include "platform/host/png_writer.h"
 #include "platform/host/real_time.h"
+#include "platform/host/record/recording.h"
 #include "platform/host/stop_signals.h"
 #include "platform/host/window/audio_output.h"
 #include "platform/host/window/display_connection.h"
@@ -153,7 +155,9 @@ class WindowHost final : public Frontend {
         window_(window),
         presenter_(std::move(presenter)),
         audio_(options.speed),
-        pace_(options.speed) {
+        pace_(options.speed),
+        record_size_(options.record_size),
+        record_fps_(options.record_fps) {
     const int display = SDL_GetWindowDisplayIndex(window_);
     SDL_DisplayMode mode{};
     double hz = kAssumedMonitorHz;
@@ -201,6 +205,8 @@ class WindowHost final : public Frontend {
   void on_time(Machine& machine) override { type_live_input(machine); }
 
   void on_refresh(Machine& machine) override {
+    if (toggle_recording_) toggle_recording(machine);
+    if (recording_) recording_->on_refresh(machine);
     const auto now = WallClock::now();
     if (now < next_present_) return;  // the monitor could not show it
     if (now < redraw_until_) window_dirty_ = true;
@@ -225,6 +231,7 @@ class WindowHost final : public Frontend {
   // program left it, without the prompt): DOS's prompt follows, and the
   // window stays until it is dismissed.
   void end(Machine& machine, const RunEnd& end) override {
+    if (recording_) stop_recording(machine, end.end_us);
     audio_.close();
     if (!quit_ && !end.stopped) {
       dos_show_prompt(machine);
@@ -360,6 +367,9 @@ class WindowHost final : public Frontend {
       case HostKey::kScreenshot:
         write_screenshot();
         return;
+      case HostKey::kRecord:
+        if (!ended_) toggle_recording_ = true;
+        return;
       case HostKey::kCtrlBreak:
         if (ended_)
           dismissed_ = true;
@@ -434,12 +444,43 @@ class WindowHost final : public Frontend {
     const std::string name = next_screenshot_name("", program_);
     std::string error;
     if (write_png(name, shown_, error)) {
-      std::error_code ec;
-      const auto where = std::filesystem::absolute(name, ec);
-      std::cerr << program_ << ": screenshot written to " << (ec ? name : where.string()) << '\n';
+      std::cerr << program_ << ": screenshot written to " << shown_path(name) << '\n';
     } else {
       std::cerr << program_ << ": screenshot not written: " << error << '\n';
     }
+  }
+
+  void toggle_recording(Machine& machine) {
+    toggle_recording_ = false;
+    if (recording_) {
+      stop_recording(machine, machine.now_us());
+      return;
+    }
+    auto recording = std::make_unique<Recording>(RecordingSettings{
+        next_screenshot_name("", program_, ".mp4"), record_size_, record_fps_, false});
+    std::string error;
+    if (!recording->start(machine, error)) {
+      std::cerr << program_ << ": recording not started: " << error << '\n';
+      return;
+    }
+    std::cerr << program_ << ": recording to " << shown_path(recording->file())
+              << " (Shift+F12 stops)\n";
+    recording_ = std::move(recording);
+  }
+
+  void stop_recording(Machine& machine, Micros end_us) {
+    std::string error;
+    if (recording_->finish(machine, end_us, error))
+      std::cerr << program_ << ": recording written to " << shown_path(recording_->file()) << '\n';
+    else
+      std::cerr << program_ << ": recording not written: " << error << '\n';
+    recording_.reset();
+  }
+
+  static std::string shown_path(const std::string& name) {
+    std::error_code ec;
+    const auto where = std::filesystem::absolute(name, ec);
+    return ec ? name : where.string();
   }
 
   // Scans out and presents the display when it shows something new, or
@@ -526,6 +567,11 @@ class WindowHost final : public Frontend {
   WallClock::time_point redraw_until_{};
   bool kiosk_fullscreen_ = false;
   SDL_Rect windowed_{};  // the window's place and size before a kiosk fullscreen
+
+  std::optional<RecordSize> record_size_;
+  std::optional<int> record_fps_;
+  std::unique_ptr<Recording> recording_;  // Shift+F12's, while it runs
+  bool toggle_recording_ = false;
 
   std::deque<KeyStroke> live_input_;
   bool quit_ = false;
