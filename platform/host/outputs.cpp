@@ -2,7 +2,10 @@
 
 #include <memory>
 
-#if ZEL_HAVE_RECORDING
+#ifdef ZEL_RECORD_MODULE
+#include "platform/host/host_module.h"
+#include "platform/host/record/record_module.h"
+#elif ZEL_HAVE_RECORDING
 #include "platform/host/record/recording_output.h"
 #endif
 #include "platform/host/shot_output.h"
@@ -23,10 +26,21 @@ void add_outputs(Run& run, const LaunchOptions& options, bool headless) {
   if (!options.audio_file.empty())
     run.add(std::make_unique<WavOutput>(options.audio_file, run.file_errors()));
   if (!options.record_file.empty()) {
-#if ZEL_HAVE_RECORDING
-    run.add(std::make_unique<RecordingOutput>(
-        RecordingSettings{options.record_file, options.record_size, options.record_fps, headless},
-        run.file_errors()));
+#if defined(ZEL_RECORD_MODULE) || ZEL_HAVE_RECORDING
+    const RecordingSettings settings{options.record_file, options.record_size, options.record_fps,
+                                     headless};
+#endif
+#ifdef ZEL_RECORD_MODULE
+    // The codec libraries come with the module, loaded only now.
+    std::string error;
+    using Make = RunPart* (*)(const RecordingSettings*, FileErrors*);
+    if (auto make = reinterpret_cast<Make>(
+            host_module_symbol(ZEL_RECORD_MODULE, kRecordModuleEntry, error)))
+      run.add(std::unique_ptr<RunPart>(make(&settings, &run.file_errors())));
+    else
+      run.file_errors().add("cannot record " + options.record_file + ": " + error);
+#elif ZEL_HAVE_RECORDING
+    run.add(std::make_unique<RecordingOutput>(settings, run.file_errors()));
 #else
     (void)headless;
     run.file_errors().add("cannot record " + options.record_file +

@@ -38,6 +38,7 @@ constexpr bool kWindowHostBuilt = false;
 // the hosts' large libraries are modules or linked into the programs.
 const std::string kWindowModule = ZEL_WINDOW_MODULE_FILE;
 const std::string kChafaModule = ZEL_CHAFA_MODULE_FILE;
+const std::string kRecordModule = ZEL_RECORD_MODULE_FILE;
 constexpr bool kHostModules = ZEL_HOST_MODULES;
 
 std::string read_file(const fs::path& path) {
@@ -283,7 +284,8 @@ TEST_F(Surroundings, ASignalToAHeadlessRunLeavesTheTraceAndTheEndShot) {
 }
 
 // A run that shows no window loads neither SDL2 (with the display and sound
-// libraries under it) nor chafa (with GLib), unless the build links them in.
+// libraries under it) nor chafa (with GLib), and one that records nothing no
+// codec library, unless the build links them in.
 TEST_F(Surroundings, ARunWithoutAWindowLoadsNeitherSDLNorChafa) {
   if (!kHostModules) GTEST_SKIP() << "the hosts' libraries are linked into the programs";
   struct Case {
@@ -306,6 +308,7 @@ TEST_F(Surroundings, ARunWithoutAWindowLoadsNeitherSDLNorChafa) {
     ASSERT_NE(loaded.find("libpng"), std::string::npos) << "the loader reported nothing";
     EXPECT_EQ(loaded.find("libSDL2"), std::string::npos);
     EXPECT_EQ(loaded.find("libchafa"), std::string::npos);
+    EXPECT_EQ(loaded.find("libavcodec"), std::string::npos);
   }
 }
 
@@ -330,6 +333,16 @@ TEST_F(Surroundings, EachModuleLoadsWhenARunMayUseIt) {
     EXPECT_NE(loaded.find(kChafaModule), std::string::npos);
     EXPECT_NE(loaded.find("libchafa"), std::string::npos);
     EXPECT_EQ(e.err, "");
+  }
+  if (!kRecordModule.empty()) {
+    std::string loaded;
+    const std::string file = (fs::temp_directory_path() / "surroundings-record.gif").string();
+    const Exit e = run_loading(kWave, {"--host=headless", "--keys=+500 x", "--record=" + file}, {},
+                               false, loaded);
+    fs::remove(file);
+    EXPECT_EQ(e.status, 0) << e.err;
+    EXPECT_NE(loaded.find(kRecordModule), std::string::npos);
+    EXPECT_NE(loaded.find("libavcodec"), std::string::npos);
   }
 }
 

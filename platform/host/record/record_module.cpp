@@ -1,0 +1,9 @@
+// In the recordings' module: makes the --record part for the program.
+#include "platform/host/record/record_module.h"
+
+#include "platform/host/record/recording_output.h"
+
+extern "C" pc::host::RunPart* zel_make_recording_output(const pc::host::RecordingSettings* settings,
+                                                        pc::host::FileErrors* errors) {
+  return new pc::host::RecordingOutput(*settings, *errors);
+}
