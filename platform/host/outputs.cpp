@@ -6,8 +6,10 @@
 #include "platform/host/host_module.h"
 #include "platform/host/record/record_module.h"
 #elif ZEL_HAVE_RECORDING
+#include "platform/host/record/recording.h"
 #include "platform/host/record/recording_output.h"
 #endif
+#include "platform/host/record/screen_recording.h"
 #include "platform/host/shot_output.h"
 #include "platform/host/trace_output.h"
 #include "platform/host/wav_output.h"
@@ -48,5 +50,18 @@ void add_outputs(Run& run, const LaunchOptions& options, bool headless) {
 #endif
   }
 }
+
+#ifdef ZEL_RECORD_MODULE
+// The recordings' module is loaded for a host's recording key too (where they
+// are linked in, host_record has this function).
+std::unique_ptr<ScreenRecording> make_screen_recording(const RecordingSettings& settings,
+                                                       std::string& error) {
+  using Make = ScreenRecording* (*)(const RecordingSettings*);
+  if (auto make = reinterpret_cast<Make>(
+          host_module_symbol(ZEL_RECORD_MODULE, kScreenRecordingEntry, error)))
+    return std::unique_ptr<ScreenRecording>(make(&settings));
+  return nullptr;
+}
+#endif
 
 }  // namespace pc::host

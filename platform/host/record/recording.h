@@ -24,6 +24,7 @@
 
 #include "platform/display.h"
 #include "platform/host/record/recorder_thread.h"
+#include "platform/host/record/screen_recording.h"
 #include "platform/host/record_format.h"
 
 namespace pc {
@@ -32,32 +33,25 @@ class Machine;
 
 namespace pc::host {
 
-struct RecordingSettings {
-  std::string file;                // its ending picks the format
-  std::optional<RecordSize> size;  // default_record_size() when not given
-  std::optional<int> fps;          // nullopt: every refresh
-  bool progress = false;           // progress lines on standard error
-};
-
-class Recording {
+class Recording final : public ScreenRecording {
  public:
   static constexpr Micros kEndHoldUs = 2'000'000;
 
   explicit Recording(RecordingSettings settings);
-  ~Recording();
+  ~Recording() override;
 
   // Creates the file and takes the screen as the first frame. False (with
   // `error` saying why) when the file cannot be made.
-  bool start(Machine& machine, std::string& error);
-  void on_refresh(Machine& machine);
+  bool start(Machine& machine, std::string& error) override;
+  void on_refresh(Machine& machine) override;
   // No more frames come after this (the run stops for want of keys; the
   // screen stays as it is).
   void stop() { stopped_ = true; }
   // Writes the rest, the run having ended at `end_us`, and closes the file.
   // False (with `error` saying why) when anything could not be written.
-  bool finish(Machine& machine, Micros end_us, std::string& error);
+  bool finish(Machine& machine, Micros end_us, std::string& error) override;
 
-  const std::string& file() const { return settings_.file; }
+  const std::string& file() const override { return settings_.file; }
   bool recording() const { return started_; }
 
  private:

@@ -21,7 +21,7 @@
 // Keys: typed ahead into the BIOS buffer as they arrive (the shared table of
 // platform/host/key_map.h), at the emulated time the wall clock had reached.
 // Ctrl+Break is Ctrl-Break; Alt+Enter and F11 toggle fullscreen; F12 writes a
-// screenshot; Shift+F12 starts and stops a recording (record/recording.h) to
+// screenshot; Shift+F12 starts and stops a recording (record/screen_recording.h) to
 // a numbered MP4 beside the screenshots, from the next refresh on.
 //
 // Closing the window ends the run at once with exit status 130, the shell's
@@ -58,7 +58,7 @@
 #include "platform/host/key_stroke.h"
 #include "platform/host/png_writer.h"
 #include "platform/host/real_time.h"
-#include "platform/host/record/recording.h"
+#include "platform/host/record/screen_recording.h"
 #include "platform/host/stop_signals.h"
 #include "platform/host/window/audio_output.h"
 #include "platform/host/window/display_connection.h"
@@ -456,10 +456,12 @@ class WindowHost final : public Frontend {
       stop_recording(machine, machine.now_us());
       return;
     }
-    auto recording = std::make_unique<Recording>(RecordingSettings{
-        next_screenshot_name("", program_, ".mp4"), record_size_, record_fps_, false});
     std::string error;
-    if (!recording->start(machine, error)) {
+    std::unique_ptr<ScreenRecording> recording =
+        make_screen_recording(RecordingSettings{next_screenshot_name("", program_, ".mp4"),
+                                                record_size_, record_fps_, false},
+                              error);
+    if (!recording || !recording->start(machine, error)) {
       std::cerr << program_ << ": recording not started: " << error << '\n';
       return;
     }
@@ -570,7 +572,7 @@ class WindowHost final : public Frontend {
 
   std::optional<RecordSize> record_size_;
   std::optional<int> record_fps_;
-  std::unique_ptr<Recording> recording_;  // Shift+F12's, while it runs
+  std::unique_ptr<ScreenRecording> recording_;  // Shift+F12's, while it runs
   bool toggle_recording_ = false;
 
   std::deque<KeyStroke> live_input_;
