@@ -1,7 +1,6 @@
 #include "tests/record/media_reader.h"
 
 #include <gif_lib.h>
-#include <png.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -12,6 +11,8 @@ extern "C" {
 
 #include <cmath>
 #include <memory>
+
+#include "tests/common/read_png.h"
 
 namespace record_test {
 namespace {
@@ -213,20 +214,6 @@ double psnr(const pc::Picture& a, const pc::Picture& b) {
   return mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
-pc::Picture read_png(const std::string& path) {
-  pc::Picture picture;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return picture;
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
-    picture.pixels.push_back(std::uint32_t{rgb[i]} << 16 | std::uint32_t{rgb[i + 1]} << 8 |
-                             rgb[i + 2]);
-  return picture;
-}
+pc::Picture read_png(const std::string& path) { return program_test::read_png(path); }
 
 }  // namespace record_test
