@@ -55,6 +55,7 @@
 
 #include "platform/display.h"
 #include "platform/dos.h"
+#include "platform/host/frame_tracker.h"
 #include "platform/host/key_stroke.h"
 #include "platform/host/png_writer.h"
 #include "platform/host/real_time.h"
@@ -440,10 +441,11 @@ class WindowHost final : public Frontend {
   }
 
   void write_screenshot() {
-    if (shown_.pixels.empty()) return;
+    const Picture& shown = frames_.shown();
+    if (shown.pixels.empty()) return;
     const std::string name = next_screenshot_name("", program_);
     std::string error;
-    if (write_png(name, shown_, error)) {
+    if (write_png(name, shown, error)) {
       std::cerr << program_ << ": screenshot written to " << shown_path(name) << '\n';
     } else {
       std::cerr << program_ << ": screenshot not written: " << error << '\n';
@@ -487,31 +489,12 @@ class WindowHost final : public Frontend {
 
   // Scans out and presents the display when it shows something new, or
   // presents the last picture again when the window needs it (or `force`).
-  // In text mode the resolved screen's stamp tells whether anything visible
-  // changed (a cursor blink counts only where a cursor shows). True when it
+  // frame_tracker.h tells whether anything visible changed. True when it
   // presented.
   bool show_if_changed(const Vga& vga, std::uint64_t refresh, bool force) {
-    bool changed = force || shown_.pixels.empty();
-    if (!vga.graphics_mode()) {
-      resolve_text_screen(vga, refresh, text_);
-      const std::uint64_t stamp = text_.picture_stamp();
-      if (!shown_stamp_ || *shown_stamp_ != stamp) changed = true;
-      shown_stamp_ = stamp;
-      if (changed) {
-        draw_text_screen(text_, shown_);
-        changed = true;
-      }
-    } else {
-      shown_stamp_.reset();
-      scan_out(vga, refresh, scratch_);
-      if (force || scratch_.width != shown_.width || scratch_.height != shown_.height ||
-          scratch_.pixels != shown_.pixels) {
-        std::swap(scratch_, shown_);
-        changed = true;
-      }
-    }
+    const bool changed = frames_.update(vga, refresh, force);
     if (!changed && !window_dirty_) return false;
-    presenter_->present(shown_, changed);
+    presenter_->present(frames_.shown(), changed);
     window_dirty_ = false;
     // With vsync the present itself waits for the monitor, and the next may
     // come half a monitor period later. Without it, presents keep to the
@@ -561,9 +544,7 @@ class WindowHost final : public Frontend {
   WallClock::duration monitor_period_{};
   WallClock::time_point next_present_{};
 
-  Picture shown_, scratch_;
-  TextScreen text_;
-  std::optional<std::uint64_t> shown_stamp_;  // of the text screen shown; none in graphics
+  FrameTracker frames_;
   std::unique_ptr<DisplayConnection> connection_;
   bool window_dirty_ = true;
   WallClock::time_point redraw_until_{};
