@@ -22,6 +22,13 @@ fail() {
   failed=1
 }
 
+# same_options A A-NAME B B-NAME: the sorted option lists A and B name the
+# same options.
+same_options() {
+  for o in $(comm -23 "$1" "$3"); do fail "$2 has $o, $4 has not"; done
+  for o in $(comm -13 "$1" "$3"); do fail "$4 has $o, $2 has not"; done
+}
+
 # Option names (--name) in a text, one a line, sorted.
 options() { grep -o -- '--[a-z][a-z-]*' | sort -u; }
 # The lines of README.md's section "## TITLE...".
@@ -41,18 +48,8 @@ for program in "$@"; do
   [ ! -s "$tmp/man-errors" ] || fail "$name: man -l $page says: $(cat "$tmp/man-errors")"
   options <"$tmp/man" >"$tmp/man-options"
 
-  for o in $(comm -23 "$tmp/help-options" "$tmp/readme-options"); do
-    fail "$name --help has $o, README.md's option list has not"
-  done
-  for o in $(comm -13 "$tmp/help-options" "$tmp/readme-options"); do
-    fail "README.md's option list has $o, $name --help has not"
-  done
-  for o in $(comm -23 "$tmp/help-options" "$tmp/man-options"); do
-    fail "$name --help has $o, its manual page has not"
-  done
-  for o in $(comm -13 "$tmp/help-options" "$tmp/man-options"); do
-    fail "the manual page of $name has $o, its --help has not"
-  done
+  same_options "$tmp/help-options" "$name --help" "$tmp/readme-options" "README.md's option list"
+  same_options "$tmp/help-options" "$name --help" "$tmp/man-options" "the manual page of $name"
 
   # Headings ("Exit status:") become sections ("EXIT STATUS").
   grep -E '^[A-Z][^:]*:$' "$tmp/help" | sed 's/:$//' | tr '[:lower:]' '[:upper:]' |

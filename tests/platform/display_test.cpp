@@ -20,6 +20,16 @@ class DisplayTest : public test::PoweredOn {
   // Scans the adapter out as it stands at `refresh`; the pixel reads below
   // look at that picture.
   void scan(std::uint64_t refresh = 1) { scan_out(m.vga, refresh, picture); }
+  // Mode 13h unchained as Mode X programs do: chain-4 off, CRTC unlocked,
+  // doubleword off, byte mode on.
+  void unchain_mode_13h() {
+    int10_set_mode(0x13);
+    outpw(0x3C4, 0x0604);
+    outp(0x3D4, 0x11);
+    outp(0x3D5, inp(0x3D5) & 0x7F);
+    outpw(0x3D4, 0x0014);
+    outpw(0x3D4, 0xE317);
+  }
   std::uint32_t text_pixel(int row, int col, int x, int y) {
     EXPECT_EQ(picture.width, kTextWidth);
     return picture.pixels[(row * 16 + y) * kTextWidth + col * 9 + x];
@@ -250,12 +260,7 @@ TEST_F(DisplayTest, ModeThirteenPixelsLieAtTheirChainedAddress) {
 }
 
 TEST_F(DisplayTest, UnchainedPixelsUseBytePitchTwiceOffsetFromTheLatchedStart) {
-  int10_set_mode(0x13);
-  outpw(0x3C4, 0x0604);
-  outp(0x3D4, 0x11);
-  outp(0x3D5, inp(0x3D5) & 0x7F);
-  outpw(0x3D4, 0x0014);
-  outpw(0x3D4, 0xE317);
+  unchain_mode_13h();
   outpw(0x3D4, 0x2813);                           // 80 bytes a line
   outpw(0x3C4, 0x0402);                           // plane 2
   pokeb(kPlanarSegment, 16000 + 80 * 10 + 3, 4);  // page 16000: pixel (14, 10)
@@ -274,12 +279,7 @@ TEST_F(DisplayTest, UnchainedPixelsUseBytePitchTwiceOffsetFromTheLatchedStart) {
 }
 
 TEST_F(DisplayTest, AGraphicsLineThatRunsPastTheLastAddressWrapsToTheFirst) {
-  int10_set_mode(0x13);
-  outpw(0x3C4, 0x0604);
-  outp(0x3D4, 0x11);
-  outp(0x3D5, inp(0x3D5) & 0x7F);
-  outpw(0x3D4, 0x0014);
-  outpw(0x3D4, 0xE317);
+  unchain_mode_13h();
   outpw(0x3D4, 0xFF0C);
   outpw(0x3D4, 0xEC0D);  // start FFECh: 20 addresses before the wrap
   m.vga.latch_start_address();

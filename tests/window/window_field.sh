@@ -22,6 +22,15 @@ fail=0
 mean() { convert "$1" -colorspace Gray -format '%[fx:mean]' info:; }
 size() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
 screen=$(xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+find_window() {  # the program's window, up to 10 s after it starts
+  local w=""
+  for _ in $(seq 1 100); do
+    w=$(xdotool search --name "^$name\$" 2>/dev/null | head -n 1)
+    [ -n "$w" ] && break
+    sleep 0.1
+  done
+  echo "$w"
+}
 wait_for_size() {  # wait_for_size WINDOW SIZE: up to 5 s
   for _ in $(seq 1 50); do [ "$(size "$1")" = "$2" ] && return 0; sleep 0.1; done
   return 1
@@ -29,12 +38,7 @@ wait_for_size() {  # wait_for_size WINDOW SIZE: up to 5 s
 
 LD_PRELOAD="${ZEL_PROGRAM_PRELOAD:-}" "$program" --host=window --speed=50 2>run1.err &
 pid=$!
-window=""
-for _ in $(seq 1 100); do
-  window=$(xdotool search --name "^$name\$" 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+window=$(find_window)
 [ -n "$window" ] || { echo "FAIL: no window"; cat run1.err; kill "$pid"; exit 1; }
 for _ in $(seq 1 50); do xwininfo -id "$window" | grep -q IsViewable && break; sleep 0.1; done
 sleep 2  # the program's first screens
@@ -77,12 +81,7 @@ wait "$pid"
 LD_PRELOAD="${ZEL_PROGRAM_PRELOAD:-}" "$program" --host=window --speed=8 --trace=trace.jsonl \
   --shot=end:end.png --audio=audio.wav 2>run2.err &
 pid=$!
-window=""
-for _ in $(seq 1 100); do
-  window=$(xdotool search --name "^$name\$" 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+window=$(find_window)
 sleep 1
 xdotool windowkill "$window"
 wait "$pid"
