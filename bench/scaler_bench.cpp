@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/host/sharp_scaler.h"
+#include "platform/host/picture/sharp_scaler.h"
 #include "platform/machine.h"
 #include "tests/wave/wave_state.h"
 #include "wave/modex.h"

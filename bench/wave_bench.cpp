@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/display.h"
-#include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/machine_host.h"
 #include "tests/wave/wave_state.h"
 #include "wave/modex.h"
 #include "wave/wave.h"
@@ -29,7 +29,7 @@ void BM_RefreshScreen(benchmark::State& state) {
 BENCHMARK(BM_RefreshScreen);
 
 // No sleeping, no keys; every refresh is turned into a picture.
-class ScanningHost final : public pc::Host {
+class ScanningHost final : public pc::MachineHost {
  public:
   void pass_time(pc::Machine&, pc::Micros) override {}
   pc::Micros next_event_us(const pc::Machine&, pc::Micros) override { return pc::kNever; }

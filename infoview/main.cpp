@@ -1,6 +1,6 @@
 // infoview under the launcher: host options, then the program's main block.
 #include "infoview/infoview.h"
-#include "platform/host/launcher.h"
+#include "platform/host/launch/launcher.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/machine_host.h"
 #include "platform/port_map.h"
 #include "platform/speaker.h"
 #include "platform/trace.h"
@@ -47,7 +47,7 @@ class Machine {
   BiosVideoState bios;
   ConsoleState console;
   DosState dos;
-  Host* host = nullptr;  // none: waits jump, key waits throw RunStopped
+  MachineHost* host = nullptr;  // none: waits jump, key waits throw RunStopped
   TraceSink* trace = nullptr;
 
   // Text mode 03h with the DOS prompt and `command` on it, the cursor on the

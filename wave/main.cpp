@@ -1,5 +1,5 @@
 // wave: the credits scroller, run on the emulated PC by the launcher.
-#include "platform/host/launcher.h"
+#include "platform/host/launch/launcher.h"
 #include "wave/wave.h"
 
 namespace {

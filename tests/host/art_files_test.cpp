@@ -8,10 +8,10 @@
 
 #include "platform/bios.h"
 #include "platform/display.h"
-#include "platform/host/binary_text.h"
-#include "platform/host/sauce.h"
-#include "platform/host/shot_writer.h"
-#include "platform/host/xbin.h"
+#include "platform/host/formats/binary_text.h"
+#include "platform/host/formats/sauce.h"
+#include "platform/host/formats/xbin.h"
+#include "platform/host/outputs/shot_writer.h"
 #include "platform/machine.h"
 #include "tests/host/temp_dir.h"
 

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "platform/bios.h"
-#include "platform/host/png_writer.h"
-#include "platform/host/shot_writer.h"
-#include "platform/host/speaker_synth.h"
-#include "platform/host/trace_writer.h"
-#include "platform/host/wav_writer.h"
+#include "platform/host/formats/png_writer.h"
+#include "platform/host/formats/trace_writer.h"
+#include "platform/host/formats/wav_writer.h"
+#include "platform/host/outputs/shot_writer.h"
+#include "platform/host/sound/speaker_synth.h"
 #include "platform/machine.h"
 #include "tests/common/read_png.h"
 #include "tests/host/temp_dir.h"

@@ -1,6 +1,6 @@
 // The launcher's exit statuses and outputs, with a small test program: it
 // writes a line through the console, reads keys, and ends as its keys say.
-#include "platform/host/launcher.h"
+#include "platform/host/launch/launcher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The command line and the key script: what is accepted, what each word
 // becomes, and that every bad word is named in the message.
-#include "platform/host/options.h"
+#include "platform/host/options/options.h"
 
 #include <gtest/gtest.h>
 

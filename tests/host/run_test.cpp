@@ -1,15 +1,15 @@
 // A headless run: the scripted keys on emulated time, the shots at a time and
 // at the end, and the trace, with a Machine and a small program loop standing
 // in for a program.
-#include "platform/host/run.h"
+#include "platform/host/run/run.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "platform/host/headless_host.h"
-#include "platform/host/outputs.h"
-#include "platform/host/shot_writer.h"
+#include "platform/host/headless/headless_host.h"
+#include "platform/host/launch/output_parts.h"
+#include "platform/host/outputs/shot_writer.h"
 #include "platform/keys.h"
 #include "tests/host/temp_dir.h"
 

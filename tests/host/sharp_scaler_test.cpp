@@ -1,7 +1,7 @@
 // The CPU scaler: the shape of its output (blocks of nearest pixels, mixed
 // seams), the same pixels on every path as the plain two-pass mix, and
 // scale_changes redoing exactly the rows that depend on changed source rows.
-#include "platform/host/sharp_scaler.h"
+#include "platform/host/picture/sharp_scaler.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/host/picture_geometry.h"
+#include "platform/host/picture/picture_geometry.h"
 
 namespace pc::host {
 namespace {

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/host.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
+#include "platform/machine_host.h"
 #include "tests/infoview/infoview_state.h"
 
 namespace infoview::test {
 
-class ProbeHost : public pc::Host {
+class ProbeHost : public pc::MachineHost {
  public:
   std::deque<pc::KeyPress> keys;
   std::vector<pc::Micros> probe_at_us;  // ascending

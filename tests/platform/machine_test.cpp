@@ -29,7 +29,7 @@ class RecordingSink : public TraceSink {
 };
 
 // A host that logs what the Machine hands it and types a key when asked.
-class LoggingHost : public Host {
+class LoggingHost : public MachineHost {
  public:
   void pass_time(Machine& m, Micros to_us) override { passes.emplace_back(m.now_us(), to_us); }
   Micros next_event_us(const Machine&, Micros now_us) override {

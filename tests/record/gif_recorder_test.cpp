@@ -1,13 +1,13 @@
 // The GIF recorder on made-up pictures, read back with giflib: every colour
 // kept through palette changes, short pictures merged with the delays' rounding
 // carried over, only changed rectangles stored; and the nearest scaler it uses.
-#include "platform/host/record/gif_recorder.h"
+#include "platform/host/outputs/record/gif_recorder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "platform/host/record/nearest_scaler.h"
+#include "platform/host/outputs/record/nearest_scaler.h"
 #include "tests/record/media_reader.h"
 
 namespace pc::host {

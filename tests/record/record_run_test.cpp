@@ -8,8 +8,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/host/record/nearest_scaler.h"
-#include "platform/host/sharp_scaler.h"
+#include "platform/host/outputs/record/nearest_scaler.h"
+#include "platform/host/picture/sharp_scaler.h"
 #include "tests/common/program_run.h"
 #include "tests/record/media_reader.h"
 

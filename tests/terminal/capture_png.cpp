@@ -13,7 +13,7 @@
 
 #include "platform/cp437.h"
 #include "platform/display.h"
-#include "platform/host/png_writer.h"
+#include "platform/host/formats/png_writer.h"
 #include "tests/terminal/vt_model.h"
 
 namespace {

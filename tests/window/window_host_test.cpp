@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "platform/bios.h"
-#include "platform/host/run.h"
-#include "platform/host/shot_writer.h"
+#include "platform/host/outputs/shot_writer.h"
+#include "platform/host/run/run.h"
 #include "platform/host/window/frame_presenter.h"
 #include "platform/host/window/texture_presenter.h"
 #include "platform/host/window/window_host.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/host/picture_geometry.h"
+#include "platform/host/picture/picture_geometry.h"
 #include "platform/host/window/display_connection.h"
 #include "platform/host/window/screenshot_name.h"
 #include "platform/host/window/sdl_keys.h"

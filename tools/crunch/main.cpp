@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/host/binary_text.h"
-#include "platform/host/file_writer.h"
-#include "platform/host/xbin.h"
+#include "platform/host/formats/binary_text.h"
+#include "platform/host/formats/file_writer.h"
+#include "platform/host/formats/xbin.h"
 #include "platform/machine.h"
 #include "tools/crunch/art_source.h"
 #include "tools/crunch/crunch_encoder.h"

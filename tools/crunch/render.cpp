@@ -5,7 +5,7 @@
 #include "infoview/uncrunch.h"
 #include "platform/bios.h"
 #include "platform/display.h"
-#include "platform/host/png_writer.h"
+#include "platform/host/formats/png_writer.h"
 #include "platform/machine.h"
 
 namespace crunch {

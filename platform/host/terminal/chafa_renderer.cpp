@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/host/rgb_bytes.h"
+#include "platform/host/formats/rgb_bytes.h"
 
 namespace pc::host {
 namespace {

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/key_stroke.h"
+#include "platform/host/keys/key_stroke.h"
 
 namespace pc::host {
 

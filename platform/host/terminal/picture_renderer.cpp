@@ -2,7 +2,7 @@
 #include "platform/host/terminal/picture_renderer.h"
 
 #ifdef ZEL_CHAFA_MODULE
-#include "platform/host/host_module.h"
+#include "platform/host/modules/host_module.h"
 #endif
 
 namespace pc::host {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host/options.h"
+#include "platform/host/options/options.h"
 
 namespace pc::host {
 

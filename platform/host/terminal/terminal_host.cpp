@@ -31,9 +31,9 @@
 
 #include "platform/cp437.h"
 #include "platform/display.h"
-#include "platform/host/key_stroke.h"
-#include "platform/host/real_time.h"
-#include "platform/host/stop_signals.h"
+#include "platform/host/keys/key_stroke.h"
+#include "platform/host/run/real_time.h"
+#include "platform/host/run/stop_signals.h"
 #include "platform/host/terminal/cell_renderer.h"
 #include "platform/host/terminal/half_blocks.h"
 #include "platform/host/terminal/key_decoder.h"

@@ -2,7 +2,7 @@
 // text terminal, raw keyboard input, in step with the wall clock.
 #pragma once
 
-#include "platform/host/host_table.h"
+#include "platform/host/run/host_entry.h"
 
 namespace pc::host {
 

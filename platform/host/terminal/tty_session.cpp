@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host/stop_signals.h"
+#include "platform/host/run/stop_signals.h"
 
 namespace pc::host {
 namespace {

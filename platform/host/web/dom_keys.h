@@ -13,7 +13,7 @@
 
 #include <string_view>
 
-#include "platform/host/key_map.h"
+#include "platform/host/keys/key_map.h"
 
 namespace pc::host {
 

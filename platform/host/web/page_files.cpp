@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/file_writer.h"
-#include "platform/host/png_writer.h"
+#include "platform/host/formats/file_writer.h"
+#include "platform/host/formats/png_writer.h"
 #include "platform/host/web/browser.h"
 #include "platform/host/web/rgba.h"
 

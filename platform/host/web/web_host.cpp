@@ -31,10 +31,10 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/host/frame_tracker.h"
-#include "platform/host/key_stroke.h"
-#include "platform/host/picture_geometry.h"
-#include "platform/host/real_time.h"
+#include "platform/host/keys/key_stroke.h"
+#include "platform/host/picture/frame_tracker.h"
+#include "platform/host/picture/picture_geometry.h"
+#include "platform/host/run/real_time.h"
 #include "platform/host/web/browser.h"
 #include "platform/host/web/dom_keys.h"
 #include "platform/host/web/rgba.h"

@@ -3,7 +3,7 @@
 // browser.h is the bridge.
 #pragma once
 
-#include "platform/host/host_table.h"
+#include "platform/host/run/host_entry.h"
 
 namespace pc::host {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/host/speaker_synth.h"
+#include "platform/host/sound/speaker_synth.h"
 #include "platform/speaker.h"
 
 namespace pc::host {

@@ -23,7 +23,7 @@
 #include <memory>
 
 #include "platform/display.h"
-#include "platform/host/picture_geometry.h"
+#include "platform/host/picture/picture_geometry.h"
 
 namespace pc::host {
 

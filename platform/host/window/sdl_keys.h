@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "platform/host/key_map.h"
+#include "platform/host/keys/key_map.h"
 
 namespace pc::host {
 

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "platform/host/sharp_scaler.h"
+#include "platform/host/picture/sharp_scaler.h"
 #include "platform/host/window/frame_presenter.h"
 
 namespace pc::host {

@@ -2,7 +2,7 @@
 // speaker sound, in step with the wall clock.
 #pragma once
 
-#include "platform/host/host_table.h"
+#include "platform/host/run/host_entry.h"
 
 namespace pc::host {
 

@@ -2,7 +2,7 @@
 // libraries under it are loaded only when a run may open a window.
 #pragma once
 
-#include "platform/host/host_table.h"
+#include "platform/host/run/host_entry.h"
 
 // The module's one entry point: the window host's entry (window_host.h).
 extern "C" const pc::host::HostEntry* zel_window_host_entry();

@@ -1,7 +1,7 @@
 // In the program: the window's entry of the host table, over the module.
 #include <string>
 
-#include "platform/host/host_module.h"
+#include "platform/host/modules/host_module.h"
 #include "platform/host/window/display_named.h"
 #include "platform/host/window/window_module.h"
 

@@ -4,7 +4,7 @@
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
-#include "platform/host/emergency_end.h"
+#include "platform/host/run/emergency_end.h"
 
 namespace pc::host {
 namespace {

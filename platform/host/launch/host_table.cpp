@@ -1,0 +1,55 @@
+#include "platform/host/launch/host_table.h"
+
+#include <vector>
+
+#include "platform/host/headless/headless_host.h"
+#ifdef ZEL_WINDOW_MODULE
+#include "platform/host/window/window_module.h"
+#elif ZEL_HAVE_WINDOW_HOST
+#include "platform/host/window/window_host.h"
+#endif
+#if ZEL_HAVE_TERMINAL_HOST
+#include "platform/host/terminal/terminal_host.h"
+#endif
+#if ZEL_HAVE_WEB_HOST
+#include "platform/host/web/web_host.h"
+#endif
+
+namespace pc::host {
+namespace {
+
+const HostEntry kHeadlessHost{
+    "headless", [](const LaunchOptions&, std::string&) { return Availability::kHere; },
+    [](const LaunchOptions& options, std::string_view, std::string&) {
+      return make_headless_host(options.keys.empty()
+                                    ? "the program waits for a key and no keys were given (--keys)"
+                                    : "");
+    }};
+
+}  // namespace
+
+std::span<const HostEntry> host_table() {
+  static const std::vector<HostEntry> table = {
+#if ZEL_HAVE_WEB_HOST
+    kWebHost,
+#endif
+#ifdef ZEL_WINDOW_MODULE
+    kWindowModuleHost,
+#elif ZEL_HAVE_WINDOW_HOST
+    kWindowHost,
+#endif
+#if ZEL_HAVE_TERMINAL_HOST
+    kTerminalHost,
+#endif
+    kHeadlessHost,
+  };
+  return table;
+}
+
+const HostEntry* find_host(std::string_view name) {
+  for (const HostEntry& entry : host_table())
+    if (entry.name == name) return &entry;
+  return nullptr;
+}
+
+}  // namespace pc::host

@@ -1,0 +1,190 @@
+// The launcher: command line -> host -> powered-on Machine -> program -> exit
+// status. Whatever way the program ends (return, ProgramExit, DOS 4Ch, a host
+// stopping the run), the run's finish() writes the end shots, the trace's
+// exit and the audio before the status is returned.
+#include "platform/host/launch/launcher.h"
+
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "platform/host/headless/headless_host.h"
+#include "platform/host/launch/host_table.h"
+#include "platform/host/launch/output_files.h"
+#include "platform/host/launch/output_parts.h"
+#include "platform/host/options/options.h"
+#include "platform/host/run/emergency_end.h"
+#include "platform/host/run/run.h"
+#include "platform/host/run/stop_signals.h"
+#include "platform/machine.h"
+
+namespace pc::host {
+namespace {
+
+constexpr int kExitBadUsage = 2;
+constexpr int kExitFileError = 4;
+constexpr int kExitNoHost = 5;
+constexpr int kExitInternal = 70;
+
+bool asks_for_anything(const LaunchOptions& options) {
+  return !options.keys.empty() || !options.shots.empty() || !options.trace_file.empty() ||
+         !options.audio_file.empty() || !options.record_file.empty();
+}
+
+// The host asked for, else the first of the table that can run here; nullptr
+// (with the message printed) when the run cannot go on: the host asked for
+// cannot run here, or nothing can show the program and nothing was asked of
+// a headless run. `headless` tells whether the host is the headless one.
+std::unique_ptr<Frontend> make_host(const LaunchOptions& options, const std::string& name,
+                                    bool& headless) {
+  std::string why;
+  headless = false;
+  if (!options.host.empty()) {
+    const HostEntry& entry = *find_host(options.host);  // checked by run()
+    headless = entry.name == "headless";
+    if (entry.availability(options, why) == Availability::kHere)
+      if (auto host = entry.make(options, name, why)) return host;
+    std::cerr << name << ": --host=" << options.host << ": " << why << '\n';
+    return nullptr;
+  }
+  // Hosts there was something for but that could not use it, for the one line.
+  std::string passed_over;
+  for (const HostEntry& entry : host_table()) {
+    why.clear();
+    Availability availability = entry.availability(options, why);
+    if (availability == Availability::kHere) {
+      if (entry.name == "headless") break;
+      if (auto host = entry.make(options, name, why)) {
+        if (!passed_over.empty())
+          std::cerr << name << ": " << passed_over << "; running in the " << entry.name << '\n';
+        return host;
+      }
+      availability = Availability::kUnusable;
+    }
+    if (availability == Availability::kUnusable && !why.empty())
+      passed_over += (passed_over.empty() ? "" : "; ") + std::string(entry.name) + " host: " + why;
+  }
+  if (!asks_for_anything(options)) {
+    if (!passed_over.empty()) std::cerr << name << ": " << passed_over << '\n';
+    std::cerr << name
+              << ": no display or terminal to show the program on; use --host=headless with "
+                 "--keys and --shot, or run it in a terminal\n";
+    return nullptr;
+  }
+  if (!passed_over.empty()) std::cerr << name << ": " << passed_over << "; running headless\n";
+  headless = true;
+  return make_headless_host(options.keys.empty()
+                                ? "no display or terminal to show the program on, and no keys "
+                                  "were given (--keys): the program waits for a key"
+                                : "");
+}
+
+// The output files, before anything is shown: two outputs for one file are a
+// mistake in the command line (2), a file that cannot be written is a file
+// error (4), each said in a line of its own.
+int check_outputs(const LaunchOptions& options, const std::string& name) {
+  if (const std::string twice = duplicate_outputs(options); !twice.empty()) {
+    std::cerr << name << ": " << twice << '\n'
+              << "Try '" << name << " --help' for more information.\n";
+    return kExitBadUsage;
+  }
+  int status = 0;
+  for (const std::string& file : output_files(options)) {
+    std::string error;
+    if (!check_writable(file, error)) {
+      std::cerr << name << ": " << error << '\n';
+      status = kExitFileError;
+    }
+  }
+  return status;
+}
+
+int run(const Program& program, const LaunchOptions& options) {
+  const std::string name(program.name);
+  if (!options.host.empty() && find_host(options.host) == nullptr) {
+    std::cerr << name << ": the " << options.host << " host is not built into this program\n";
+    return kExitBadUsage;
+  }
+  if (const int status = check_outputs(options, name); status != 0) return status;
+  // Before any host opens, so that SDL leaves these signals to us.
+  StopSignals stop_signals;
+  bool headless = false;
+  std::unique_ptr<Frontend> host = make_host(options, name, headless);
+  if (!host) return kExitNoHost;
+  Run run(std::move(host), options.keys, name);
+  add_outputs(run, options, headless);
+  Machine machine;
+  MachineScope scope(machine);
+  machine.host = &run;
+
+  int code = 0;
+  bool started = false;
+  bool stopped = false;
+  try {
+    machine.power_on(name);
+    run.start(machine);
+    started = true;
+    set_emergency_end([&](int end_code, const std::string& why) {
+      std::cerr << name << ": " << why << '\n';
+      return run.write_files(machine, end_code, true);
+    });
+    program.entry();
+  } catch (const ProgramEnd& end) {
+    code = end.code;
+  } catch (const RunStopped& stop) {
+    if (!stop.why.empty()) std::cerr << name << ": " << stop.why << '\n';
+    code = stop.code;
+    stopped = true;
+  } catch (const std::exception& e) {
+    std::cerr << name << ": internal error: " << e.what() << '\n';
+    code = kExitInternal;
+  } catch (...) {
+    std::cerr << name << ": internal error: an unknown exception\n";
+    code = kExitInternal;
+  }
+  if (!started) {
+    machine.host = nullptr;
+    return code;
+  }
+  int status = kExitInternal;
+  try {
+    status = run.finish(machine, code, stopped);
+  } catch (const std::exception& e) {
+    std::cerr << name << ": internal error while writing the run's files: " << e.what() << '\n';
+  }
+  set_emergency_end({});
+  machine.host = nullptr;
+  return status;
+}
+
+}  // namespace
+
+int launch(const Program& program, int argc, char** argv) {
+  const std::string name(program.name);
+  LaunchOptions options;
+  std::string error;
+  if (!parse_options(argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : argv, options, error)) {
+    std::cerr << name << ": " << error << '\n'
+              << "Try '" << name << " --help' for more information.\n";
+    return kExitBadUsage;
+  }
+  options.program_name = name;
+  options.program_version = std::string(program.version);
+  if (options.help) {
+    std::cout << usage_text(name, program.about, program.exit_statuses);
+    return 0;
+  }
+  if (options.version) {
+    std::cout << name << ' ' << program.version << '\n';
+    return 0;
+  }
+  try {
+    return run(program, options);
+  } catch (const std::exception& e) {
+    std::cerr << name << ": internal error: " << e.what() << '\n';
+    return kExitInternal;
+  }
+}
+
+}  // namespace pc::host

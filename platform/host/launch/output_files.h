@@ -1,0 +1,27 @@
+// The files a run will write (shots, trace, audio, recording), checked
+// before the program starts, so that a typing error in a path costs a
+// message, not a whole run watched for nothing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/host/options/options.h"
+
+namespace pc::host {
+
+// Every output file the options name, in the order given.
+std::vector<std::string> output_files(const LaunchOptions& options);
+
+// Two outputs that name the same file (after making the paths absolute and
+// resolving symbolic links): a message naming both; empty when there are
+// none. A character device (/dev/null) may take several.
+std::string duplicate_outputs(const LaunchOptions& options);
+
+// Whether `path` can be written: an existing file is opened for writing (and
+// left as it is), a new one is created and removed again, so nothing is left
+// behind when the run does not get as far as writing it. False, with
+// "cannot write PATH: the system's reason", when it cannot.
+bool check_writable(const std::string& path, std::string& error);
+
+}  // namespace pc::host

@@ -1,0 +1,410 @@
+#include "platform/host/outputs/record/video_recorder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/error.h>
+#include <libavutil/opt.h>
+}
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace pc::host {
+namespace {
+
+std::string av_message(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+// The encoders' settings, chosen for pictures of flat colours with hard edges
+// that must stay sharp, encoded several times faster than real time.
+//   H.264: libx264's "superfast" preset at constant quality 20, High profile,
+//   no B-frames: text and pixel art come out well above 50 dB against the
+//   window's picture. The slower presets make files half the size but no
+//   longer keep five times real time at 1440x1080 and 70 frames a second; B-
+//   frames cost a third more time here and save nothing on these pictures.
+//   "+faststart" puts the index first, so that a browser plays the file
+//   while it loads.
+//   VP9: libvpx's real-time mode at its fastest speed, rows and tiles coded
+//   in parallel, constant quality 32.
+struct Settings {
+  const char* video_codec;
+  const char* audio_codec;
+  std::int64_t audio_bit_rate;
+};
+
+Settings settings_for(RecordFormat format) {
+  if (format == RecordFormat::kWebm) return {"libvpx-vp9", "libopus", 96000};
+  return {"libx264", "aac", 128000};
+}
+
+}  // namespace
+
+VideoRecorder::~VideoRecorder() { release(); }
+
+void VideoRecorder::release() {
+  if (out_) {
+    if (out_->pb) avio_closep(&out_->pb);
+    avformat_free_context(out_);
+    out_ = nullptr;
+  }
+  avcodec_free_context(&video_);
+  avcodec_free_context(&sound_);
+  av_packet_free(&packet_);
+  for (Pending& p : pending_)
+    if (p.converted.valid()) p.converted.wait();
+  pending_.clear();
+  converters_.reset();
+  for (AVFrame*& frame : pool_) av_frame_free(&frame);
+  pool_.clear();
+  last_frame_ = nullptr;
+  av_frame_free(&audio_frame_);
+}
+
+void VideoRecorder::fail(const std::string& what, int av_error) {
+  if (!error_.empty()) return;
+  error_ = "cannot write " + path_ + " (" + what + ")";
+  if (av_error < 0) error_ += ": " + av_message(av_error);
+}
+
+bool VideoRecorder::open(const std::string& path, RecordSize size, FramePeriod period,
+                         std::string& error) {
+  path_ = path;
+  size_ = size;
+  period_ = period;
+  // The libraries' notes (the encoder's settings and statistics) stay off
+  // the terminal; errors come back as messages.
+  av_log_set_level(AV_LOG_ERROR);
+  const char* container = format_ == RecordFormat::kWebm ? "webm" : "mp4";
+  int code = avformat_alloc_output_context2(&out_, nullptr, container, path.c_str());
+  if (code < 0 || !out_) {
+    error = "cannot write " + path + ": " + av_message(code);
+    return false;
+  }
+  packet_ = av_packet_alloc();
+  if (!open_video(error) || !open_audio(error)) {
+    release();
+    return false;
+  }
+  code = avio_open(&out_->pb, path.c_str(), AVIO_FLAG_WRITE);
+  if (code < 0) {
+    error = "cannot write " + path + ": " + av_message(code);
+    release();
+    return false;
+  }
+  AVDictionary* options = nullptr;
+  if (format_ == RecordFormat::kMp4) av_dict_set(&options, "movflags", "+faststart", 0);
+  code = avformat_write_header(out_, &options);
+  av_dict_free(&options);
+  if (code < 0) {
+    error = "cannot write " + path + " (the header): " + av_message(code);
+    release();
+    return false;
+  }
+  header_written_ = true;
+  // A quarter of the cores: the encoder's own threads want the rest.
+  convert_threads_ = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u));
+  converters_ = std::make_unique<ConvertPool>(convert_threads_, size);
+  return true;
+}
+
+bool VideoRecorder::open_video(std::string& error) {
+  const Settings s = settings_for(format_);
+  const AVCodec* codec = avcodec_find_encoder_by_name(s.video_codec);
+  if (!codec) {
+    error = std::string("cannot record video: this libavcodec has no ") + s.video_codec;
+    return false;
+  }
+  video_ = avcodec_alloc_context3(codec);
+  video_->width = size_.width;
+  video_->height = size_.height;
+  video_->pix_fmt = AV_PIX_FMT_YUV420P;
+  video_->sample_aspect_ratio = AVRational{1, 1};
+  // Ticks of 1/den s: a period is `num` of them (14368 of 1/1007000 s for
+  // the refresh, 1 of 1/N s for a chosen rate), and the end, which falls
+  // between refreshes, is kept to the microsecond.
+  video_->time_base = AVRational{1, static_cast<int>(period_.den)};
+  video_->framerate = AVRational{static_cast<int>(period_.den), static_cast<int>(period_.num)};
+  video_->color_range = AVCOL_RANGE_MPEG;
+  video_->colorspace = AVCOL_SPC_BT709;
+  video_->color_primaries = AVCOL_PRI_BT709;
+  video_->color_trc = AVCOL_TRC_BT709;
+  video_->gop_size = 250;
+  if (out_->oformat->flags & AVFMT_GLOBALHEADER) video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  AVDictionary* options = nullptr;
+  if (format_ == RecordFormat::kWebm) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    video_->thread_count = static_cast<int>(std::min(cores, 16u));
+    video_->bit_rate = 0;
+    av_dict_set(&options, "deadline", "realtime", 0);
+    av_dict_set(&options, "cpu-used", "8", 0);
+    av_dict_set(&options, "row-mt", "1", 0);
+    av_dict_set(&options, "tile-columns", "2", 0);
+    av_dict_set(&options, "crf", "32", 0);
+  } else {
+    av_dict_set(&options, "preset", "superfast", 0);
+    video_->max_b_frames = 0;
+    av_dict_set(&options, "crf", "20", 0);
+    av_dict_set(&options, "profile", "high", 0);
+  }
+  const int code = avcodec_open2(video_, codec, &options);
+  av_dict_free(&options);
+  if (code < 0) {
+    error = "cannot record video with " + std::string(s.video_codec) + ": " + av_message(code);
+    return false;
+  }
+  video_stream_ = avformat_new_stream(out_, nullptr);
+  video_stream_->time_base = video_->time_base;
+  video_stream_->avg_frame_rate = video_->framerate;
+  avcodec_parameters_from_context(video_stream_->codecpar, video_);
+  return true;
+}
+
+bool VideoRecorder::open_audio(std::string& error) {
+  const Settings s = settings_for(format_);
+  const AVCodec* codec = avcodec_find_encoder_by_name(s.audio_codec);
+  if (!codec) {
+    error = std::string("cannot record sound: this libavcodec has no ") + s.audio_codec;
+    return false;
+  }
+  sound_ = avcodec_alloc_context3(codec);
+  // Mono floats: planar or packed are the same bytes for one channel.
+  sound_->sample_fmt = AV_SAMPLE_FMT_NONE;
+  for (const AVSampleFormat* f = codec->sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f)
+    if (*f == AV_SAMPLE_FMT_FLT || *f == AV_SAMPLE_FMT_FLTP) {
+      sound_->sample_fmt = *f;
+      break;
+    }
+  if (sound_->sample_fmt == AV_SAMPLE_FMT_NONE) {
+    error = std::string("cannot record sound: ") + s.audio_codec + " takes no float samples";
+    return false;
+  }
+  sound_->sample_rate = SpeakerSynth::kSampleRate;
+  av_channel_layout_default(&sound_->ch_layout, 1);
+  sound_->bit_rate = s.audio_bit_rate;
+  sound_->time_base = AVRational{1, SpeakerSynth::kSampleRate};
+  if (out_->oformat->flags & AVFMT_GLOBALHEADER) sound_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  const int code = avcodec_open2(sound_, codec, nullptr);
+  if (code < 0) {
+    error = "cannot record sound with " + std::string(s.audio_codec) + ": " + av_message(code);
+    return false;
+  }
+  // The encoder's first packet comes the priming samples early. The MP4
+  // keeps that with an edit list; Matroska cannot start a stream before 0
+  // and would move every stream later instead, so there the sound starts
+  // the priming later, and the decoder's skipping of the priming (the
+  // stream's codec delay) brings sample 0 back to time 0.
+  if (format_ == RecordFormat::kWebm) audio_pts_ = sound_->initial_padding;
+  sound_stream_ = avformat_new_stream(out_, nullptr);
+  sound_stream_->time_base = sound_->time_base;
+  avcodec_parameters_from_context(sound_stream_->codecpar, sound_);
+  audio_frame_ = av_frame_alloc();
+  return true;
+}
+
+std::int64_t VideoRecorder::pts_of(Micros at_us) const {
+  // (at - origin) in ticks of 1/den s, to the nearest.
+  const __int128 t = static_cast<__int128>(at_us - origin_us_) * period_.den;
+  return static_cast<std::int64_t>((2 * t + 1000000) / 2000000);
+}
+
+AVFrame* VideoRecorder::writable_frame() {
+  // A frame the encoder has let go of is written again: fresh buffers of a
+  // few megabytes a frame would cost their page faults each time.
+  for (AVFrame* frame : pool_)
+    if (frame != last_frame_ && av_frame_is_writable(frame) &&
+        std::none_of(pending_.begin(), pending_.end(),
+                     [frame](const Pending& p) { return p.frame == frame; }))
+      return frame;
+  AVFrame* frame = av_frame_alloc();
+  frame->format = AV_PIX_FMT_YUV420P;
+  frame->width = size_.width;
+  frame->height = size_.height;
+  frame->color_range = AVCOL_RANGE_MPEG;
+  frame->colorspace = AVCOL_SPC_BT709;
+  frame->color_primaries = AVCOL_PRI_BT709;
+  frame->color_trc = AVCOL_TRC_BT709;
+  frame->chroma_location = AVCHROMA_LOC_CENTER;
+  const int code = av_frame_get_buffer(frame, 0);
+  if (code < 0) {
+    av_frame_free(&frame);
+    fail("a frame", code);
+    return nullptr;
+  }
+  pool_.push_back(frame);
+  return frame;
+}
+
+void VideoRecorder::frame(const Picture& picture, Micros at_us) {
+  if (!header_written_ || !error_.empty()) return;
+  if (!started_) {
+    started_ = true;
+    origin_us_ = at_us;
+    first_sample_ = synth_.samples_until(at_us);
+  }
+  const std::int64_t pts = pts_of(at_us);
+  const bool same = last_frame_ && picture.width == last_source_.width &&
+                    picture.height == last_source_.height && picture.pixels == last_source_.pixels;
+  if (!pending_.empty() && pts <= pending_.back().pts) {
+    // A frame at the time of the one before takes its place.
+    if (same) return;
+    pending_.back().converted.wait();
+    pending_.pop_back();
+  }
+  Pending next;
+  next.pts = pts;
+  if (same) {
+    next.frame = last_frame_;
+    if (!pending_.empty() && pending_.back().frame == last_frame_)
+      next.converted = pending_.back().converted;
+  } else {
+    next.frame = writable_frame();
+    if (!next.frame) return;
+    next.converted = converters_->convert(picture, next.frame);
+    last_source_ = picture;
+    last_frame_ = next.frame;
+  }
+  pending_.push_back(std::move(next));
+  send_pending(false);
+}
+
+void VideoRecorder::send_pending(bool all, std::int64_t end_pts) {
+  // Without `all`, the oldest frames go once converted; the pool is kept
+  // busy with a few frames in hand, and waited for when more are.
+  const auto in_hand = static_cast<std::size_t>(2 * convert_threads_);
+  while (error_.empty() && !pending_.empty() && (all || pending_.size() > 1)) {
+    Pending& front = pending_.front();
+    if (front.converted.valid()) {
+      if (!all && pending_.size() <= in_hand &&
+          front.converted.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+      front.converted.wait();
+    }
+    const std::int64_t duration = pending_.size() > 1
+                                      ? pending_[1].pts - front.pts
+                                      : std::max<std::int64_t>(1, end_pts - front.pts);
+    // The encoder keeps a reference to the frame's buffers, so a repeated
+    // picture costs no copy.
+    AVFrame* frame = av_frame_clone(front.frame);
+    frame->pts = front.pts;
+    frame->pict_type = AV_PICTURE_TYPE_NONE;
+    durations_[front.pts] = duration;
+    const int code = avcodec_send_frame(video_, frame);
+    av_frame_free(&frame);
+    pending_.pop_front();
+    if (code < 0) return fail("a frame", code);
+    drain(video_, video_stream_);
+  }
+}
+
+void VideoRecorder::drain(AVCodecContext* codec, AVStream* stream) {
+  for (;;) {
+    int code = avcodec_receive_packet(codec, packet_);
+    if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return;
+    if (code < 0) return fail("encoding", code);
+    if (codec == video_) {
+      // Each frame lasts until the next one's time: the encoders do not all
+      // know it, the muxer needs it for the last frame.
+      const auto it = durations_.find(packet_->pts);
+      if (it != durations_.end()) {
+        packet_->duration = it->second;
+        durations_.erase(it);
+      }
+    }
+    av_packet_rescale_ts(packet_, codec->time_base, stream->time_base);
+    packet_->stream_index = stream->index;
+    code = av_interleaved_write_frame(out_, packet_);
+    if (code < 0) return fail("writing", code);
+  }
+}
+
+void VideoRecorder::audio(const std::vector<ToneChange>& history, Micros until_us) {
+  if (!started_ || !error_.empty()) return;
+  // Samples before the first frame are rendered (the synth goes in order)
+  // and dropped.
+  while (synth_.samples_rendered() < first_sample_) {
+    scratch_.resize(static_cast<std::size_t>(
+        std::min<std::uint64_t>(first_sample_ - synth_.samples_rendered(), 1 << 16)));
+    synth_.render(history, scratch_.data(), scratch_.size());
+  }
+  const std::uint64_t target = synth_.samples_until(until_us);
+  if (target <= synth_.samples_rendered()) return;
+  const std::size_t count = static_cast<std::size_t>(target - synth_.samples_rendered());
+  const std::size_t at = samples_.size();
+  samples_.resize(at + count);
+  synth_.render(history, samples_.data() + at, count);
+  send_audio_frames(false);
+}
+
+void VideoRecorder::send_audio_frames(bool flush) {
+  const std::size_t frame_size =
+      sound_->frame_size > 0 ? static_cast<std::size_t>(sound_->frame_size) : 1024;
+  const bool small_last = (sound_->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) != 0;
+  std::size_t used = 0;
+  while (error_.empty() &&
+         (samples_.size() - used >= frame_size || (flush && used < samples_.size()))) {
+    const std::size_t n = std::min(frame_size, samples_.size() - used);
+    av_frame_unref(audio_frame_);
+    audio_frame_->format = sound_->sample_fmt;
+    audio_frame_->sample_rate = sound_->sample_rate;
+    av_channel_layout_copy(&audio_frame_->ch_layout, &sound_->ch_layout);
+    // A short last frame is padded with silence for an encoder that needs
+    // whole frames.
+    audio_frame_->nb_samples = static_cast<int>(small_last ? n : frame_size);
+    int code = av_frame_get_buffer(audio_frame_, 0);
+    if (code < 0) return fail("the sound", code);
+    auto* out = reinterpret_cast<float*>(audio_frame_->data[0]);
+    std::memcpy(out, samples_.data() + used, n * sizeof(float));
+    std::fill(out + n, out + audio_frame_->nb_samples, 0.0f);
+    audio_frame_->pts = audio_pts_;
+    audio_pts_ += audio_frame_->nb_samples;
+    used += n;
+    code = avcodec_send_frame(sound_, audio_frame_);
+    if (code < 0) return fail("the sound", code);
+    drain(sound_, sound_stream_);
+  }
+  samples_.erase(samples_.begin(), samples_.begin() + static_cast<std::ptrdiff_t>(used));
+}
+
+bool VideoRecorder::close(Micros end_us, std::string& error) {
+  if (header_written_ && error_.empty()) {
+    send_pending(true, pts_of(end_us));
+    if (error_.empty()) {
+      avcodec_send_frame(video_, nullptr);
+      drain(video_, video_stream_);
+    }
+    if (error_.empty()) {
+      send_audio_frames(true);
+      avcodec_send_frame(sound_, nullptr);
+      drain(sound_, sound_stream_);
+    }
+    if (error_.empty()) {
+      const int code = av_write_trailer(out_);
+      if (code < 0) fail("the index", code);
+    }
+  }
+  if (out_ && out_->pb) {
+    const int code = avio_closep(&out_->pb);
+    if (code < 0) fail("closing", code);
+  }
+  release();
+  header_written_ = false;
+  if (!error_.empty()) {
+    error = error_;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pc::host

@@ -1,0 +1,114 @@
+#include "platform/host/run/run.h"
+
+#include <algorithm>
+
+#include "platform/host/run/stop_signals.h"
+#include "platform/machine.h"
+
+namespace pc::host {
+
+namespace {
+constexpr int kExitFileError = 4;
+constexpr int kExitNoMoreKeys = 3;
+}  // namespace
+
+Run::Run(std::unique_ptr<Frontend> frontend, std::vector<ScriptKey> keys, std::string program)
+    : frontend_(std::move(frontend)), script_(std::move(keys)), errors_(std::move(program)) {}
+
+Run::~Run() = default;
+
+void Run::start(Machine& machine) {
+  frontend_->start(machine);
+  script_.start(machine.now_us());
+  for (auto& part : parts_) part->start(machine);
+  on_time(machine);
+}
+
+int Run::finish(Machine& machine, int exit_code, bool stopped) {
+  const int status = write_files(machine, exit_code, stopped);
+  frontend_->end(machine, RunEnd{exit_code, stopped_at_us_.value_or(machine.now_us()), stopped});
+  return status;
+}
+
+int Run::write_files(Machine& machine, int exit_code, bool stopped) {
+  if (status_) return *status_;
+  const RunEnd end{exit_code, stopped_at_us_.value_or(machine.now_us()), stopped};
+  for (auto& part : parts_) part->finish(machine, end);
+  status_ = errors_.any() ? kExitFileError : exit_code;
+  return *status_;
+}
+
+void Run::pass_time(Machine& machine, Micros to_us) {
+  if (const int signal = StopSignals::pending())
+    throw RunStopped{128 + signal, StopSignals::describe(signal)};
+  frontend_->pass_time(machine, to_us);
+}
+
+Micros Run::next_event_us(const Machine&, Micros now_us) {
+  Micros next = script_.next_due_us().value_or(kNever);
+  for (const auto& part : parts_) next = std::min(next, part->next_event_us(now_us));
+  return next;
+}
+
+void Run::on_time(Machine& machine) {
+  for (auto& part : parts_) part->on_time(machine);
+  script_.type_due(machine);
+  frontend_->on_time(machine);
+}
+
+void Run::on_refresh(Machine& machine) {
+  for (auto& part : parts_) part->on_refresh(machine);
+  frontend_->on_refresh(machine);
+}
+
+void Run::want_key(Machine& machine) {
+  // Keys due now first ("a +0 b": 'b' is due when 'a' arrives): waiting for
+  // them would not move time.
+  on_time(machine);
+  while (machine.keyboard.empty()) {
+    if (script_.used_up()) {
+      std::string why;
+      if (!frontend_->wait_for_key(machine, why)) stop_for_want_of_keys(machine, why);
+      return;
+    }
+    if (const auto due = script_.next_due_us()) {
+      // A frame at a time, so that a key the user types on a real-time host
+      // meanwhile is taken at once; the wait types the scripted key through
+      // on_time() when it is due.
+      machine.wait_until(std::min(*due, next_refresh_start_us(machine.now_us())));
+      continue;
+    }
+    script_.type_next(machine);
+  }
+}
+
+void Run::poll_key(Machine& machine) {
+  on_time(machine);  // keys due now first, as in want_key()
+  if (!machine.keyboard.empty()) return;
+  if (script_.next_waits_for_program()) {
+    script_.type_next(machine);
+    return;
+  }
+  frontend_->poll_key(machine);
+}
+
+void Run::stop_for_want_of_keys(Machine& machine, const std::string& why) {
+  // No key will ever come, so the screen stays as it is: the parts take it
+  // now, and their later events (shots asked for later) still happen, at
+  // their times, before the run ends.
+  const Micros stopped = machine.now_us();
+  for (auto& part : parts_) part->on_stop(machine);
+  for (;;) {
+    Micros next = kNever;
+    for (const auto& part : parts_) next = std::min(next, part->next_event_us(machine.now_us()));
+    if (next == kNever) break;
+    if (next <= machine.now_us())
+      on_time(machine);
+    else
+      machine.wait_until(next);
+  }
+  stopped_at_us_ = stopped;
+  throw RunStopped{kExitNoMoreKeys, why};
+}
+
+}  // namespace pc::host
