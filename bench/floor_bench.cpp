@@ -1,6 +1,6 @@
 // The floors: the least that each measured job can cost on this machine, as
 // kernels of their own on plain arrays, with nothing of the adapter, the
-// program or the host around them. scripts/bench prints every figure beside
+// program or the host around them. scripts/measure/bench prints every figure beside
 // its floor, measured in the same run.
 //   text frame:        a glyph-line table expanded by SSE2 lane masks into
 //                      720x400 pixels; and the bare fill of those pixels

@@ -1,5 +1,5 @@
 # The Debian package of an installation (CPack's DEB generator), made by
-# scripts/package from the release preset. Its dependencies are the Debian
+# scripts/dev/package from the release preset. Its dependencies are the Debian
 # packages of the shared libraries the programs link, as dpkg-shlibdeps
 # (dpkg-dev) finds them; CPack reads the binaries' type with file(1).
 set(ZEL_PACKAGE_MAINTAINER "ZeL96 pack maintainers <maintainers@zel96.invalid>"

@@ -1,4 +1,4 @@
-# Shared by the measuring scripts; sourced, not run:  . scripts/lib.sh
+# Shared by the measuring and figure scripts; sourced, not run:  . scripts/lib.sh
 
 # The build to measure when none is named: build/release if it holds PROGRAM
 # (e.g. infoview/infoview), else build/default.

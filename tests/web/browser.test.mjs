@@ -11,7 +11,7 @@
 // Screenshots of each page at a desktop and a phone size go to
 // build/web-test/ for a person to look at.
 //
-//   scripts/web && (cd tests/web && npm ci && node --test)
+//   scripts/dev/web && (cd tests/web && npm ci && node --test)
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -29,7 +29,7 @@ let server, browser;
 
 before(async () => {
   for (const file of [join(webDir, 'infoview.html'), join(offlineDir, 'infoview.html')])
-    assert.ok(existsSync(file), `${file} missing: run scripts/web first`);
+    assert.ok(existsSync(file), `${file} missing: run scripts/dev/web first`);
   for (const program of ['infoview', 'wave'])
     assert.ok(existsSync(join(nativeDir, program, program)), `the native ${program} is not built`);
   server = await serve(webDir);

@@ -4,7 +4,7 @@
 // while infoview waits at its menu (after its intro of some 47 s), at the
 // real speed. Timed runs, not tests: nothing here fails on a slow machine.
 //
-//   scripts/web-figures      (after scripts/web)
+//   scripts/figures/web-figures      (after scripts/dev/web)
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';

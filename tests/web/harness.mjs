@@ -52,7 +52,7 @@ export function findChromium() {
       if (dir && existsSync(candidate)) return candidate;
     }
   }
-  throw new Error('no Chromium: install chromium-headless-shell (scripts/setup does) or set ZEL_CHROMIUM');
+  throw new Error('no Chromium: install chromium-headless-shell (scripts/dev/setup does) or set ZEL_CHROMIUM');
 }
 
 // Playwright passes --no-sandbox itself (chromiumSandbox is off by default).

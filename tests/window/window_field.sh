@@ -13,7 +13,7 @@
 set -uo pipefail
 program=$1
 name=$(basename "$program")
-command -v xdotool >/dev/null 2>&1 || { echo "xdotool missing: skipped (scripts/setup installs it)"; exit 77; }
+command -v xdotool >/dev/null 2>&1 || { echo "xdotool missing: skipped (scripts/dev/setup installs it)"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
