@@ -19,7 +19,9 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "menu and three scrolling text pictures. wave is a 320x200 256-colour credits\n"
     "scroller with a wave-shaped font and two glowing sprites.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZEL_PACKAGE_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# Not games: Debian keeps that section for programs in /usr/games. A viewer
+# and a credits scroller of an art pack are presentation software.
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

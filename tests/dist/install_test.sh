@@ -7,7 +7,7 @@
 # and name an installed program and icon, the icons are PNGs of their
 # folder's size.
 #
-#   install_test.sh CMAKE BUILD_DIR [MODULE...]   (the modules' file names)
+#   install_test.sh CMAKE BUILD_DIR [MODULE...]   (the modules' paths below the prefix)
 set -eu
 if ! command -v man >/dev/null; then
   echo "SKIP: man (Debian: man-db) is not installed" >&2
@@ -31,8 +31,11 @@ bin/infoview
 bin/wave
 share/applications/zelpack-infoview.desktop
 share/applications/zelpack-wave.desktop
+share/doc/zelpack/LICENSE
 share/doc/zelpack/README.md
-share/doc/zelpack/faithful.md
+share/doc/zelpack/changelog.gz
+share/doc/zelpack/copyright
+share/doc/zelpack/docs/faithful.md
 share/icons/hicolor/128x128/apps/zelpack-infoview.png
 share/icons/hicolor/128x128/apps/zelpack-wave.png
 share/icons/hicolor/48x48/apps/zelpack-infoview.png
@@ -40,14 +43,23 @@ share/icons/hicolor/48x48/apps/zelpack-wave.png
 share/man/man6/infoview.6.gz
 share/man/man6/wave.6.gz
 LIST
-for module in $modules; do echo "lib/zelpack/$module" >>"$prefix.want"; done
+for module in $modules; do echo "$module" >>"$prefix.want"; done
 LC_ALL=C sort -o "$prefix.want" "$prefix.want"
-(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$prefix.list"
+# The README's pictures are checked by its links below, not listed here.
+(cd "$prefix" && find . -type f | sed 's|^\./||' | grep -v '^share/doc/zelpack/docs/pictures/' |
+  LC_ALL=C sort) >"$prefix.list"
 if ! diff -u "$prefix.want" "$prefix.list" >"$prefix.diff"; then
   fail "the installed files differ from the list (- expected, + installed):"
   cat "$prefix.diff" >&2
 fi
 rm -f "$prefix.want" "$prefix.list" "$prefix.diff"
+
+# Every file that the installed README links to is installed beside it.
+docs="$prefix/share/doc/zelpack"
+for link in $(grep -o '](\([^)#]*\))' "$docs/README.md" | sed 's/^](//; s/)$//'); do
+  case "$link" in *://*) continue ;; esac
+  [ -f "$docs/$link" ] || fail "the installed README links $link, which is not installed"
+done
 
 # The installed programs find their modules in the prefix: with a display
 # named that cannot be reached, only the window's module, loaded, can say so.

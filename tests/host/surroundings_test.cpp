@@ -352,15 +352,15 @@ TEST_F(Surroundings, EachModuleLoadsWhenARunMayUseIt) {
 TEST_F(Surroundings, AMissingOrBrokenModuleIsOneLineAndTheNextHost) {
   if (kWindowModule.empty() && kChafaModule.empty()) GTEST_SKIP() << "no modules in this build";
   fs::create_directories(dir_ / "bin");
-  fs::create_directories(dir_ / "lib" / "zelpack");
+  fs::create_directories(dir_ / ZEL_MODULE_DIR);
   const std::string wave = path("bin/wave");
   fs::copy_file(kWave, wave);
   for (const bool broken : {false, true}) {
     SCOPED_TRACE(broken ? "broken" : "missing");
     for (const std::string& module : {kWindowModule, kChafaModule})
-      if (broken && !module.empty()) std::ofstream(dir_ / "lib" / "zelpack" / module);
+      if (broken && !module.empty()) std::ofstream(dir_ / ZEL_MODULE_DIR / module);
     if (!kWindowModule.empty()) {
-      const std::string where = (dir_ / "lib" / "zelpack" / kWindowModule).string();
+      const std::string where = (dir_ / ZEL_MODULE_DIR / kWindowModule).string();
       const Exit e = run(wave, {"--keys=+1000 x", "--speed=4"}, {{"DISPLAY", ":79"}});
       EXPECT_EQ(e.status, 0) << e.err;
       EXPECT_EQ(lines(e.err), 1) << e.err;
@@ -372,7 +372,7 @@ TEST_F(Surroundings, AMissingOrBrokenModuleIsOneLineAndTheNextHost) {
       EXPECT_EQ(asked.err.rfind("wave: --host=window: " + where + ": ", 0), 0u) << asked.err;
     }
     if (!kChafaModule.empty()) {
-      const std::string where = (dir_ / "lib" / "zelpack" / kChafaModule).string();
+      const std::string where = (dir_ / ZEL_MODULE_DIR / kChafaModule).string();
       const Exit e = run(wave, {"--picture=chafa", "--keys=+1000 x", "--speed=4"}, {}, true);
       EXPECT_EQ(e.status, 0) << e.err;
       EXPECT_EQ(lines(e.err), 1) << e.err;

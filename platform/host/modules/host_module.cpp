@@ -8,8 +8,9 @@
 namespace pc::host {
 namespace {
 
-// Where the modules sit, from the folder of the executable.
-constexpr std::string_view kModuleFolderFromProgram = "../lib/zelpack";
+// Where the modules sit, from the folder of the executable (the build's
+// ZEL_MODULE_DIR below the prefix, beside the programs' folder).
+constexpr std::string_view kModuleFolderFromProgram = "../" ZEL_MODULE_DIR;
 
 std::filesystem::path program_folder() {
   std::error_code failed;

@@ -4,9 +4,9 @@
 // terminal, maps none of those libraries.
 //
 // A module is found beside the program: <folder of the executable>/
-// ../lib/zelpack/<file>, which is <prefix>/lib/zelpack for an installed
-// program and <build>/lib/zelpack for the programs of a build tree (each one
-// folder below the build's top). A module resolves the platform's functions
+// ../<module dir>/<file>, which is <prefix>/lib/<triplet>/zelpack for an
+// installed program and the same below the build's top for the programs of a
+// build tree (each one folder below that top). A module resolves the platform's functions
 // from the program, which exports them; it is never unloaded.
 #pragma once
 
