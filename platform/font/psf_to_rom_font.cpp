@@ -1,31 +1,32 @@
-// psf_to_rom_font: PSF font file -> C++ source of the 8x16 ROM font.
+// psf_to_rom_font: PSF font files -> C++ source of the 8x16 ROM font.
 //
-// In:  an uncompressed PSF (version 1 or 2) with 8x16 glyphs.
-// Out: a source file defining pc::kRomFont8x16, 256 glyphs of 16 bytes in code
-//      page 437 order. When the PSF carries a Unicode table, each code takes the
-//      glyph that the table gives to the code's Unicode character, so the order
-//      of the glyphs in the file does not matter; without a table the file's
-//      order is taken as code page 437.
+// In:  an uncompressed PSF (version 1 or 2) of 8x16 glyphs in code order, and
+//      any number of replacements, each a code that takes glyph GLYPH (counted
+//      from 0 in the file's order) of another such PSF.
+// Out: a source file defining pc::kRomFont8x16, 256 glyphs of 16 bytes: glyph
+//      n of the first font for code n, but for the replaced codes.
+// Glyphs are taken by their place in the file, never through a font's Unicode
+// table: the fonts that hold the card's shapes are laid out by code page, and
+// a table would pick the shapes that the font's maker gave a character.
 //
-// Usage: psf_to_rom_font FONT.psf OUT.cpp
+// Usage: psf_to_rom_font OUT.cpp FONT.psf [CODE OTHER.psf GLYPH]...
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-
 namespace {
 
+constexpr std::size_t kGlyphBytes = 16;  // 8 dots wide, 16 rows
+
 struct Font {
+  std::string name;
   std::size_t glyph_count = 0;
-  std::size_t glyph_bytes = 0;
-  std::vector<std::uint8_t> glyphs;
-  std::map<char32_t, std::size_t> glyph_for;  // empty: no Unicode table
+  std::vector<std::uint8_t> glyphs;  // kGlyphBytes a glyph
 };
 
 [[noreturn]] void fail(const std::string& message) {
@@ -37,118 +38,87 @@ std::uint32_t le32(const std::vector<std::uint8_t>& d, std::size_t at) {
   return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
 }
 
-Font read_psf1(const std::vector<std::uint8_t>& d) {
-  if (d.size() < 4) fail("PSF1 header cut short");
+// The glyphs of an 8x16 PSF; anything else fails with the file's name.
+Font read_psf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fail("cannot read " + path);
+  const std::vector<std::uint8_t> d((std::istreambuf_iterator<char>(in)), {});
   Font f;
-  const std::uint8_t mode = d[2];
-  f.glyph_count = (mode & 1) ? 512 : 256;
-  f.glyph_bytes = d[3];
-  const std::size_t end = 4 + f.glyph_count * f.glyph_bytes;
-  if (d.size() < end) fail("PSF1 glyphs cut short");
-  f.glyphs.assign(d.begin() + 4, d.begin() + static_cast<std::ptrdiff_t>(end));
-  if (mode & 2) {  // Unicode table: per glyph, 16-bit values up to FFFFh; FFFEh starts sequences
-    std::size_t at = end;
-    for (std::size_t g = 0; g < f.glyph_count; ++g) {
-      bool in_sequence = false;
-      for (;;) {
-        if (at + 2 > d.size()) fail("PSF1 Unicode table cut short");
-        const char32_t u = d[at] | d[at + 1] << 8;
-        at += 2;
-        if (u == 0xFFFF) break;
-        if (u == 0xFFFE)
-          in_sequence = true;
-        else if (!in_sequence)
-          f.glyph_for.emplace(u, g);
-      }
-    }
+  f.name = path.substr(path.find_last_of('/') + 1);
+  std::size_t start = 0, width = 8, height = 0, bytes = 0;
+  if (d.size() >= 4 && d[0] == 0x36 && d[1] == 0x04) {  // PSF1: always 8 wide
+    f.glyph_count = (d[2] & 1) ? 512 : 256;
+    height = bytes = d[3];
+    start = 4;
+  } else if (d.size() >= 32 && le32(d, 0) == 0x864AB572) {
+    start = le32(d, 8);
+    f.glyph_count = le32(d, 16);
+    bytes = le32(d, 20);
+    height = le32(d, 24);
+    width = le32(d, 28);
+  } else {
+    fail(path + " is not a PSF font");
   }
+  if (width != 8 || height != 16 || bytes != kGlyphBytes)
+    fail(path + ": the glyphs are " + std::to_string(width) + "x" + std::to_string(height) +
+         ", not 8x16");
+  if (f.glyph_count == 0) fail(path + " has no glyphs");
+  if (start > d.size() || (d.size() - start) / kGlyphBytes < f.glyph_count)
+    fail(path + ": the glyphs are cut short");
+  f.glyphs.assign(d.begin() + static_cast<std::ptrdiff_t>(start),
+                  d.begin() + static_cast<std::ptrdiff_t>(start + f.glyph_count * kGlyphBytes));
   return f;
 }
 
-Font read_psf2(const std::vector<std::uint8_t>& d) {
-  if (d.size() < 32) fail("PSF2 header cut short");
-  Font f;
-  const std::uint32_t header = le32(d, 8), flags = le32(d, 12);
-  f.glyph_count = le32(d, 16);
-  f.glyph_bytes = le32(d, 20);
-  const std::size_t end = header + f.glyph_count * f.glyph_bytes;
-  if (d.size() < end) fail("PSF2 glyphs cut short");
-  f.glyphs.assign(d.begin() + header, d.begin() + static_cast<std::ptrdiff_t>(end));
-  if (flags & 1) {  // Unicode table in UTF-8: FFh ends a glyph, FEh starts sequences
-    std::size_t at = end;
-    for (std::size_t g = 0; g < f.glyph_count; ++g) {
-      bool in_sequence = false;
-      for (;;) {
-        if (at >= d.size()) fail("PSF2 Unicode table cut short");
-        const std::uint8_t b = d[at++];
-        if (b == 0xFF) break;
-        if (b == 0xFE) {
-          in_sequence = true;
-          continue;
-        }
-        char32_t u = b;
-        int more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-        if (more) u = b & (0x3F >> more);
-        for (; more > 0; --more) {
-          if (at >= d.size()) fail("PSF2 Unicode table cut short");
-          u = u << 6 | (d[at++] & 0x3F);
-        }
-        if (!in_sequence) f.glyph_for.emplace(u, g);
-      }
-    }
-  }
-  return f;
+// A whole number from first to last, or a failure naming `what`.
+std::size_t number(const std::string& text, std::size_t first, std::size_t last,
+                   const std::string& what) {
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || value < first || value > last)
+    fail(what + " '" + text + "' is not a number from " + std::to_string(first) + " to " +
+         std::to_string(last));
+  return value;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) fail("usage: psf_to_rom_font FONT.psf OUT.cpp");
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) fail(std::string("cannot read ") + argv[1]);
-  const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), {});
+  if (argc < 3 || (argc - 3) % 3 != 0)
+    fail("usage: psf_to_rom_font OUT.cpp FONT.psf [CODE OTHER.psf GLYPH]...");
+  const Font base = read_psf(argv[2]);
+  if (base.glyph_count < 256) fail(std::string(argv[2]) + " has fewer than 256 glyphs");
+  std::vector<std::uint8_t> rom(base.glyphs.begin(), base.glyphs.begin() + 256 * kGlyphBytes);
 
-  Font font;
-  if (data.size() >= 2 && data[0] == 0x36 && data[1] == 0x04)
-    font = read_psf1(data);
-  else if (data.size() >= 4 && le32(data, 0) == 0x864AB572)
-    font = read_psf2(data);
-  else
-    fail(std::string(argv[1]) + " is not a PSF font");
-  if (font.glyph_bytes != 16)
-    fail("the font is not 8x16 (" + std::to_string(font.glyph_bytes) + " bytes a glyph)");
-  if (font.glyph_count < 256) fail("the font has fewer than 256 glyphs");
+  std::string sources = base.name;
+  for (int i = 3; i < argc; i += 3) {
+    const std::size_t code = number(argv[i], 0, 255, "code");
+    const Font other = read_psf(argv[i + 1]);
+    const std::size_t glyph =
+        number(argv[i + 2], 0, other.glyph_count - 1, std::string("glyph of ") + argv[i + 1]);
+    std::copy_n(other.glyphs.begin() + static_cast<std::ptrdiff_t>(glyph * kGlyphBytes),
+                kGlyphBytes, rom.begin() + static_cast<std::ptrdiff_t>(code * kGlyphBytes));
+    sources += ",\n//   code " + std::to_string(code) + " from glyph " + std::to_string(glyph) +
+               " of " + other.name;
+  }
 
-  std::string out =
-      "// Generated by psf_to_rom_font from the console-data 8x16 font. Do not edit.\n"
-      "#include \"platform/display.h\"\n\nnamespace pc {\n\n"
-      "const std::array<std::uint8_t, 256 * 16> kRomFont8x16 = {\n";
-  for (int code = 0; code < 256; ++code) {
-    std::size_t glyph = static_cast<std::size_t>(code);
-    if (!font.glyph_for.empty()) {
-      const char32_t u = pc::cp437_to_unicode(static_cast<std::uint8_t>(code));
-      const auto it = font.glyph_for.find(u);
-      if (it == font.glyph_for.end()) {
-        char message[96];
-        std::snprintf(message, sizeof message, "no glyph for code %02Xh (U+%04X) in the font", code,
-                      static_cast<unsigned>(u));
-        fail(message);
-      }
-      glyph = it->second;
-    }
+  std::string out = "// Generated by psf_to_rom_font from " + sources +
+                    ".\n// Do not edit.\n"
+                    "#include \"platform/display.h\"\n\nnamespace pc {\n\n"
+                    "const std::array<std::uint8_t, 256 * 16> kRomFont8x16 = {\n";
+  for (std::size_t code = 0; code < 256; ++code) {
     char line[160];
-    int n = std::snprintf(line, sizeof line, "    /* %02Xh */", code);
-    for (int row = 0; row < 16; ++row) {
+    int n = std::snprintf(line, sizeof line, "    /* %02zXh */", code);
+    for (std::size_t row = 0; row < kGlyphBytes; ++row)
       n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), " 0x%02X,",
-                         font.glyphs[glyph * 16 + static_cast<std::size_t>(row)]);
-    }
+                         rom[code * kGlyphBytes + row]);
     out += line;
     out += '\n';
   }
   out += "};\n\n}  // namespace pc\n";
 
-  std::ofstream file(argv[2], std::ios::binary);
+  std::ofstream file(argv[1], std::ios::binary);
   file << out;
-  if (!file) fail(std::string("cannot write ") + argv[2]);
+  if (!file) fail(std::string("cannot write ") + argv[1]);
   return 0;
 }

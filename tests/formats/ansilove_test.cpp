@@ -1,9 +1,9 @@
 // The .bin and .xb files of runs and of the exported pictures, opened by
-// Debian's ansilove: every cell of its rendering shows the colours of our own
-// PNG of the same screen. Fonts of different VGA makers differ in a few
-// glyphs, so cells are compared by the set of colours in them, not pixel for
-// pixel; ansilove draws XBin 8 dots wide and binary text 9 (-b 9), our PNGs
-// are 9, and the ninth column adds no colour of its own.
+// Debian's ansilove, the reference renderer of the art scene, and the ROM font
+// held against the font it draws. ansilove draws binary text 9 dots wide
+// (-b 9) as our PNGs are, so a .bin's rendering equals our PNG pixel for
+// pixel; it draws XBin 8 dots wide, so an .xb's is compared by the set of
+// colours in each cell (the ninth column adds no colour of its own).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
 #include "tests/common/program_run.h"
 #include "tests/common/read_png.h"
 #include "tools/crunch/art_source.h"
@@ -108,6 +109,42 @@ void expect_same_colours(const pc::Picture& ours, const pc::Picture& theirs, int
   EXPECT_EQ(wrong, 0) << "cells whose colours differ";
 }
 
+// Every pixel of ansilove's rendering is ours, as is the picture's size. The
+// hardware cursor's cell (see above) is held to expect_same_colours' rule.
+void expect_same_pixels(const pc::Picture& ours, const pc::Picture& theirs, int rows,
+                        const std::string& what, std::optional<Cell> cursor = std::nullopt) {
+  SCOPED_TRACE(what);
+  ASSERT_EQ(ours.width, 80 * 9);
+  ASSERT_EQ(ours.height, rows * 16);
+  ASSERT_EQ(theirs.width, ours.width) << "ansilove draws 9 dots a column";
+  ASSERT_EQ(theirs.height, ours.height) << "ansilove shows the whole height";
+  const std::vector<Colours> a = cell_colours(ours, rows), b = cell_colours(theirs, rows);
+  int wrong = 0;
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      int differ = 0, first_x = 0, first_y = 0;
+      for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 9; ++x) {
+          const std::size_t at =
+              static_cast<std::size_t>(((row - 1) * 16 + y) * ours.width + (column - 1) * 9 + x);
+          if (ours.pixels[at] == theirs.pixels[at]) continue;
+          if (differ++ == 0) first_x = x, first_y = y;
+        }
+      }
+      if (differ == 0) continue;
+      const std::size_t cell = static_cast<std::size_t>((row - 1) * 80 + column - 1);
+      if (cursor && cursor->row == row && cursor->column == column &&
+          std::includes(a[cell].begin(), a[cell].end(), b[cell].begin(), b[cell].end()) &&
+          a[cell].size() == b[cell].size() + 1)
+        continue;
+      if (++wrong <= 5)
+        ADD_FAILURE() << "row " << row << " column " << column << ": " << differ
+                      << " pixels differ, the first at x " << first_x << " y " << first_y;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "cells whose pixels differ";
+}
+
 class AnsiloveTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -121,7 +158,7 @@ class AnsiloveTest : public ::testing::Test {
                           std::optional<Cell> cursor = std::nullopt) {
     const pc::Picture ours = read_png(run.dir + "/" + name + ".png");
     if (bin)
-      expect_same_colours(ours, ansilove(run.dir + "/" + name + ".bin"), 25, name + ".bin", cursor);
+      expect_same_pixels(ours, ansilove(run.dir + "/" + name + ".bin"), 25, name + ".bin", cursor);
     expect_same_colours(ours, ansilove(run.dir + "/" + name + ".xb"), 25, name + ".xb", cursor);
   }
 };
@@ -140,7 +177,41 @@ std::string sauce_text(const std::vector<std::uint8_t>& file, std::size_t at, st
   return s.substr(0, s.find_last_not_of(' ') + 1);
 }
 
-TEST_F(AnsiloveTest, InfoviewsMenuAndViewerShotsShowTheirColours) {
+TEST_F(AnsiloveTest, RomFontIsTheFontAnsiloveDraws) {
+  // All 256 codes in white on black, then spaces to fill the fourth row of 80
+  // (ansilove drops a row cut short), drawn 8 dots wide.
+  const std::string dir = program_test::scratch_dir("font");
+  const std::string bin = dir + "/codes.bin";
+  {
+    std::ofstream out(bin, std::ios::binary);
+    for (int cell = 0; cell < 4 * 80; ++cell)
+      out << static_cast<char>(cell < 256 ? cell : ' ') << '\x0F';
+  }
+  const std::string png = dir + "/codes.png";
+  ASSERT_EQ(shell("ansilove -q -c 80 -o " + quote(png) + " " + quote(bin)), 0);
+  const pc::Picture theirs = read_png(png);
+  ASSERT_EQ(theirs.width, 80 * 8);
+  ASSERT_EQ(theirs.height, 4 * 16);
+  std::string wrong;
+  for (int code = 0; code < 256; ++code) {
+    for (int y = 0; y < 16; ++y) {
+      unsigned row = 0;
+      for (int x = 0; x < 8; ++x) {
+        const int px = code % 80 * 8 + x, py = code / 80 * 16 + y;
+        row = row << 1 | (theirs.pixels[static_cast<std::size_t>(py * theirs.width + px)] != 0);
+      }
+      if (row != pc::kRomFont8x16[static_cast<std::size_t>(code * 16 + y)]) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, " %02Xh", code);
+        wrong += hex;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, "") << "codes whose glyph differs from ansilove's";
+}
+
+TEST_F(AnsiloveTest, InfoviewsMenuAndViewerShotsLookAsAnsiloveDrawsThem) {
   // The menu with the quit prompt, as the program leaves it; the newsletter
   // scrolled a few rows, when the script runs out.
   std::vector<program_test::Shot> all = shots("end", "menu");
@@ -172,7 +243,7 @@ TEST_F(AnsiloveTest, AnXbShotInTheMiddleOfAFadeKeepsItsColours) {
   expect_shots_match(run, "fade", false);
 }
 
-TEST_F(AnsiloveTest, WavesExitScreenShowsItsColours) {
+TEST_F(AnsiloveTest, WavesExitScreenLooksAsAnsiloveDrawsIt) {
   const RunResult run = run_headless(WAVE_BINARY, {}, shots("end", "exit"));
   ASSERT_EQ(run.status, 0);
   // The cursor stands after the last credit character.
@@ -195,7 +266,7 @@ TEST(TextShots, InTheGraphicsModeFailWithStatusFourAndAMessage) {
   EXPECT_NE(text.find("scroll.xb at 20000 ms"), std::string::npos) << text;
 }
 
-TEST_F(AnsiloveTest, ExportedPicturesShowTheirColoursWholeWithTheirSourcesCredits) {
+TEST_F(AnsiloveTest, ExportedPicturesLookAsAnsiloveDrawsThemWithTheirSourcesCredits) {
   const std::string dir = program_test::scratch_dir("crunch");
   for (const std::string name : {"title", "newsletter", "member", "board"}) {
     SCOPED_TRACE(name);
@@ -212,7 +283,7 @@ TEST_F(AnsiloveTest, ExportedPicturesShowTheirColoursWholeWithTheirSourcesCredit
     fs::copy_file(exported + ".bin", dir + "/" + name + ".bin",
                   fs::copy_options::overwrite_existing);
     fs::copy_file(exported + ".xb", dir + "/" + name + ".xb", fs::copy_options::overwrite_existing);
-    expect_same_colours(ours, ansilove(dir + "/" + name + ".bin"), rows, name + ".bin");
+    expect_same_pixels(ours, ansilove(dir + "/" + name + ".bin"), rows, name + ".bin");
     expect_same_colours(ours, ansilove(dir + "/" + name + ".xb"), rows, name + ".xb");
 
     for (const std::string ending : {".bin", ".xb"}) {
