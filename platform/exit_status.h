@@ -1,8 +1,8 @@
 // The exit statuses of a run, each defined once: the machine, the run, the
 // hosts and the launcher end a run with these, and --help prints its list
 // from kLauncherExitStatuses. A program's own statuses (0, and 255 for
-// infoview's Ctrl-Break) are its own lines of that list. Here, below the
-// machine, so that the machine and every layer above it can name them.
+// infoview's Ctrl-Break) are its own lines of that list. In platform/, beside
+// the machine, so that the machine and every layer above it can name them.
 #pragma once
 
 #include <csignal>
