@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/options/options.h"
@@ -22,9 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
 
+  static constexpr std::string_view kHosts[] = {"window", "terminal", "headless"};
   pc::host::LaunchOptions options;
   std::string error;
-  if (!pc::host::parse_options(static_cast<int>(argv.size()), argv.data(), options, error) &&
+  if (!pc::host::parse_options(static_cast<int>(argv.size()), argv.data(), kHosts, options,
+                               error) &&
       error.empty()) {
     std::fprintf(stderr, "fuzz_options: a failure without a message\n");
     std::abort();

@@ -11,9 +11,10 @@ constexpr const char* kAbout =
     "an item, Enter opens it, Up and Down scroll it, Esc closes it.\n"
     "To quit: Esc at the menu, then Enter.\n";
 
-constexpr const char* kExitStatuses =
-    "  0    infoview was quit from its menu\n"
-    "  255  infoview was ended by Ctrl-Break\n";
+constexpr pc::ExitStatus kExitStatuses[] = {
+    {0, "infoview was quit from its menu"},
+    {pc::kExitCtrlBreak, "infoview was ended by Ctrl-Break"},
+};
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/bios.h"
+#include "platform/exit_status.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -24,7 +25,7 @@ void check_break(Machine& m) {
   m.keyboard.clear();
   m.console.pending_scan.reset();
   for (const std::uint8_t ch : {'^', 'C', '\r', '\n'}) put_raw(m, ch);
-  m.exit(255);
+  m.exit(kExitCtrlBreak);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "platform/bios.h"
 #include "platform/dos.h"
+#include "platform/exit_status.h"
 #include "platform/vga_ports.h"
 
 namespace pc {
@@ -95,7 +96,7 @@ bool Machine::type_key(KeyPress key) {
 
 KeyPress Machine::wait_key() {
   while (keyboard.empty()) {
-    if (!host) throw RunStopped{3, "no keys"};
+    if (!host) throw RunStopped{kExitNoMoreKeys, "no keys"};
     host->want_key(*this);
   }
   const KeyPress key = *keyboard.pop();

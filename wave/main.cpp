@@ -9,7 +9,7 @@ constexpr const char* kAbout =
     "The credits run for about a minute and end by themselves; any key ends them\n"
     "sooner.\n";
 
-constexpr const char* kExitStatuses = "  0    wave ended (by itself or by a key)\n";
+constexpr pc::ExitStatus kExitStatuses[] = {{0, "wave ended (by itself or by a key)"}};
 
 }  // namespace
 

@@ -2,8 +2,10 @@
 # The README, each program's --help and its manual page say the same: every
 # option of --help is in the README's option list and in the manual page, and
 # neither names an option that --help does not have; every exit status and
-# window key of --help is in the README; every heading of --help is a section
-# of the manual page.
+# window key of --help is in the README, and a status that every program's
+# --help says in the same words (the launcher's, from platform/exit_status.h)
+# says them in the README too; every heading of --help is a section of the
+# manual page.
 #
 #   docs_agree.sh README.md MAN_DIR PROGRAM...   (MAN_DIR holds NAME.6)
 set -eu
@@ -33,10 +35,26 @@ same_options() {
 options() { grep -o -- '--[a-z][a-z-]*' | sort -u; }
 # The lines of README.md's section "## TITLE...".
 readme_section() { awk -v t="## $1" 'index($0, t) == 1 { on = 1; next } /^## / { on = 0 } on' "$readme"; }
+# The exit statuses of a list indented by INDENT spaces ("N  meaning", the
+# lines indented deeper continuing it), one "N<TAB>meaning" a line with the
+# meaning on one line, its spaces squeezed.
+statuses() {
+  awk -v indent="$1" '
+    function flush() { if (code != "") { gsub(/ +/, " ", text); print code "\t" text }; code = "" }
+    BEGIN { margin = sprintf("%" indent "s", "") }
+    substr($0, 1, indent) == margin && substr($0, indent + 1, 1) ~ /[0-9]/ {
+      flush(); code = $1; text = substr($0, index($0, $1) + length($1)); sub(/^ +/, "", text); next
+    }
+    code != "" && /^ +[^ 0-9]/ { line = $0; sub(/^ +/, "", line); text = text " " line; next }
+    { flush() }
+    END { flush() }'
+}
 
 readme_section Options | options >"$tmp/readme-options"
 [ -s "$tmp/readme-options" ] || fail "README.md has no option list under '## Options'"
 readme_section Options >"$tmp/readme-usage"
+statuses 4 <"$tmp/readme-usage" >"$tmp/readme-statuses"
+: >"$tmp/help-statuses"
 
 for program in "$@"; do
   name=$(basename "$program")
@@ -61,13 +79,24 @@ for program in "$@"; do
   done <"$tmp/missing-sections"
 
   # Exit statuses: "  N    meaning" under "Exit status:".
-  for code in $(awk '/^Exit status:$/ { on = 1; next } /^[^ ]/ { on = 0 } on && /^  [0-9]/ { print $1 }' "$tmp/help"); do
-    grep -Eq "^    $code( |$)" "$tmp/readme-usage" ||
+  awk '/^Exit status:$/ { on = 1; next } /^[^ ]/ { on = 0 } on' "$tmp/help" | statuses 2 |
+    tee -a "$tmp/help-statuses" | cut -f1 >"$tmp/help-codes"
+  for code in $(cat "$tmp/help-codes"); do
+    grep -q "^$code	" "$tmp/readme-statuses" ||
       fail "$name --help has exit status $code, README.md's exit statuses have not"
   done
   for key in F11 Alt+Enter F12 Ctrl+Pause; do
     grep -q "$key" "$tmp/help" || fail "$name --help does not name the window key $key"
     grep -q "$key" "$tmp/readme-usage" || fail "README.md does not name the window key $key"
   done
+done
+
+# The statuses whose meaning no program's --help words otherwise.
+sort -u "$tmp/help-statuses" | cut -f1 | uniq -u >"$tmp/shared-codes"
+for code in $(cat "$tmp/shared-codes"); do
+  help=$(grep "^$code	" "$tmp/help-statuses" | head -n 1 | cut -f2)
+  readme=$(grep "^$code	" "$tmp/readme-statuses" | cut -f2)
+  [ -z "$readme" ] || [ "$readme" = "$help" ] ||
+    fail "exit status $code: --help says '$help', README.md says '$readme'"
 done
 exit "$failed"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/host/launch/host_table.h"
 #include "platform/machine.h"
 #include "tests/host/temp_dir.h"
 
@@ -187,6 +188,32 @@ TEST_F(LauncherTest, AStopSignalEndsTheRunWithItsFilesAndStatus128PlusTheSignal)
   struct sigaction now {};
   sigaction(SIGTERM, nullptr, &now);
   EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+// --host=, its messages and --help name the hosts of the table: each one
+// this build has, and each one it lacks, which is then an error of its own.
+TEST_F(LauncherTest, TheHostNamesAreTheHostTables) {
+  std::string names;
+  for (std::string_view name : host_names())
+    names += (names.empty() ? "" : "|") + std::string(name);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(run(kEcho, {"--help"}), 0);
+  EXPECT_NE(::testing::internal::GetCapturedStdout().find("  --host=" + names + "   "),
+            std::string::npos);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run(kEcho, {"--host=x11", "--keys=q"}), 2);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("unknown host 'x11' (hosts: "),
+            std::string::npos);
+  for (const HostEntry& entry : host_table()) {
+    if (built(entry)) continue;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run(kEcho, {"--host=" + std::string(entry.name), "--keys=q"}), 2) << entry.name;
+    EXPECT_EQ(
+        ::testing::internal::GetCapturedStderr(),
+        "echotest: the " + std::string(entry.name) + " host is not built into this program\n");
+  }
+  EXPECT_TRUE(built(headless_host()));
+  EXPECT_EQ(headless_host().name, "headless");
 }
 
 TEST_F(LauncherTest, AnUnexpectedErrorIsReportedNotACrash) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,8 +21,12 @@ std::vector<ScriptKey> script(std::string_view text) {
   return keys;
 }
 
-bool parse(std::vector<const char*> args, LaunchOptions& out, std::string& error) {
-  return parse_options(static_cast<int>(args.size()), args.data(), out, error);
+// The names --host= takes, as the launcher hands them over from its table.
+constexpr std::string_view kHosts[] = {"window", "terminal", "headless"};
+
+bool parse(std::vector<const char*> args, LaunchOptions& out, std::string& error,
+           std::span<const std::string_view> hosts = kHosts) {
+  return parse_options(static_cast<int>(args.size()), args.data(), hosts, out, error);
 }
 
 TEST(KeyScript, KeyWordsBecomeBufferedKeys) {
@@ -222,29 +227,81 @@ TEST(Options, TheSpeedRangesFromAHundredthToAThousandfold) {
   }
 }
 
+// Messages built from the host names and the output table, word for word.
+TEST(Options, HostAndOutputMessagesNameTheirFormsAndEndings) {
+  const struct {
+    const char* arg;
+    const char* error;
+  } cases[] = {
+      {"--host=x11", "unknown host 'x11' (hosts: window, terminal, headless)"},
+      {"--host=", "option --host needs a value: --host=window|terminal|headless"},
+      {"--shot", "option --shot needs a value: --shot=WHEN:FILE"},
+      {"--shot=end:a.jpg",
+       "bad --shot file 'a.jpg': the name must end in .png, .txt, .cells, "
+       ".bin or .xb"},
+      {"--audio=", "option --audio needs a value: --audio=FILE.wav"},
+      {"--audio=a.mp3", "bad --audio file 'a.mp3': the name must end in .wav"},
+      {"--trace", "option --trace needs a value: --trace=FILE"},
+      {"--record=run.avi", "bad --record file 'run.avi': the name must end in .gif, .mp4 or .webm"},
+  };
+  for (const auto& c : cases) {
+    LaunchOptions o;
+    std::string error;
+    EXPECT_FALSE(parse({c.arg}, o, error)) << c.arg;
+    EXPECT_EQ(error, c.error) << c.arg;
+  }
+  // The names are the caller's: another table, other names.
+  constexpr std::string_view kOthers[] = {"web", "headless"};
+  LaunchOptions o;
+  std::string error;
+  EXPECT_TRUE(parse({"--host=web"}, o, error, kOthers)) << error;
+  EXPECT_FALSE(parse({"--host=window"}, o, error, kOthers));
+  EXPECT_EQ(error, "unknown host 'window' (hosts: web, headless)");
+}
+
 TEST(Options, UsageNamesTheProgramAndEveryOption) {
-  const std::string text = usage_text("wave");
+  const std::string text = usage_text("wave", kHosts);
   EXPECT_EQ(text.rfind("Usage: wave [OPTIONS]", 0), 0u);
-  for (const char* option : {"--host=", "--keys=", "--shot=", "--audio=", "--trace=", "--record=",
-                             "--record-size=", "--record-fps=", "--speed=", "--fullscreen",
-                             "--colors=", "--picture=", "--help", "--version", "ctrl-break"})
+  for (const char* option :
+       {"--host=window|terminal|headless   where", "--keys=", "--shot=", "--audio=", "--trace=",
+        "--record=", "--record-size=", "--record-fps=", "--speed=", "--fullscreen",
+        "--colors=", "--picture=", "--help", "--version", "ctrl-break"})
     EXPECT_NE(text.find(option), std::string::npos) << option;
+  EXPECT_NE(usage_text("wave", std::vector<std::string_view>{"web", "headless"})
+                .find("  --host=web|headless   where to show it"),
+            std::string::npos);
 }
 
 TEST(Options, UsageHasTheProgramsParagraphAndItsStatusesInOrderWithTheLaunchers) {
-  const std::string text = usage_text("wave", "Scrolls the credits.\n",
-                                      "  0    ended\n  255  broken off\n       by Ctrl-Break\n");
+  constexpr ExitStatus kOwn[] = {
+      {0, "ended"},
+      {255,
+       "broken off by Ctrl-Break, which a program may see at any key it reads or any "
+       "character it writes"},
+  };
+  const std::string text = usage_text("wave", kHosts, "Scrolls the credits.\n", kOwn);
   EXPECT_EQ(text.rfind("Usage: wave [OPTIONS]\n\nScrolls the credits.\n\nOptions:\n", 0), 0u);
   const std::size_t list = text.find("Exit status:\n");
   ASSERT_NE(list, std::string::npos);
   std::vector<std::string> codes;
   std::istringstream lines(text.substr(list));
-  for (std::string line; std::getline(lines, line);)
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 68u) << line;
     if (line.starts_with("  ") && line.size() > 2 && line[2] != ' ')
       codes.push_back(line.substr(2, line.find(' ', 2) - 2));
+  }
   EXPECT_EQ(codes,
             (std::vector<std::string>{"0", "2", "3", "4", "5", "70", "129", "130", "143", "255"}));
-  EXPECT_NE(text.find("  255  broken off\n       by Ctrl-Break\n"), std::string::npos);
+  // The meaning in a column of its own, wrapped at a word.
+  EXPECT_NE(text.find("  0    ended\n  2    a bad option"), std::string::npos) << text;
+  EXPECT_NE(text.find("  255  broken off by Ctrl-Break, which a program may see at any key\n"
+                      "       it reads or any character it writes\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  130  the window was closed (or destroyed, or its display lost), or\n"
+                      "       the run ended by SIGINT, before the program ended\n"),
+            std::string::npos)
+      << text;
 }
 
 }  // namespace

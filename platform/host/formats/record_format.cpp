@@ -1,12 +1,13 @@
 #include "platform/host/formats/record_format.h"
 
+#include "platform/host/formats/file_endings.h"
+
 namespace pc::host {
 
 std::optional<RecordFormat> record_format(std::string_view file) {
-  if (file.ends_with(".gif")) return RecordFormat::kGif;
-  if (file.ends_with(".mp4")) return RecordFormat::kMp4;
-  if (file.ends_with(".webm")) return RecordFormat::kWebm;
-  return std::nullopt;
+  const std::optional<std::size_t> ending = ending_of(file, kRecordEndings);
+  if (!ending) return std::nullopt;
+  return static_cast<RecordFormat>(*ending);
 }
 
 RecordSize default_record_size(RecordFormat format) {

@@ -10,10 +10,11 @@
 
 namespace pc::host {
 
+// In the order of kRecordEndings.
 enum class RecordFormat { kGif, kMp4, kWebm };
+inline constexpr std::string_view kRecordEndings[] = {".gif", ".mp4", ".webm"};
 
-// The format of a recording file by its ending (.gif, .mp4, .webm); nullopt
-// for any other name.
+// The format of a recording file by its ending; nullopt for any other name.
 std::optional<RecordFormat> record_format(std::string_view file);
 
 struct RecordSize {

@@ -26,6 +26,9 @@ const HostEntry kHeadlessHost{
                                     : "");
     }};
 
+// A host this build lacks: only its name.
+constexpr HostEntry not_built(std::string_view name) { return {name, nullptr, nullptr}; }
+
 }  // namespace
 
 std::span<const HostEntry> host_table() {
@@ -37,14 +40,29 @@ std::span<const HostEntry> host_table() {
     kWindowModuleHost,
 #elif ZEL_HAVE_WINDOW_HOST
     kWindowHost,
+#else
+    not_built("window"),
 #endif
 #if ZEL_HAVE_TERMINAL_HOST
     kTerminalHost,
+#else
+    not_built("terminal"),
 #endif
     kHeadlessHost,
   };
   return table;
 }
+
+std::span<const std::string_view> host_names() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> all;
+    for (const HostEntry& entry : host_table()) all.push_back(entry.name);
+    return all;
+  }();
+  return names;
+}
+
+const HostEntry& headless_host() { return host_table().back(); }
 
 const HostEntry* find_host(std::string_view name) {
   for (const HostEntry& entry : host_table())

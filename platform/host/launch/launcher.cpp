@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/exit_status.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/launch/host_table.h"
 #include "platform/host/launch/output_files.h"
@@ -22,14 +23,11 @@
 namespace pc::host {
 namespace {
 
-constexpr int kExitBadUsage = 2;
-constexpr int kExitFileError = 4;
-constexpr int kExitNoHost = 5;
-constexpr int kExitInternal = 70;
+// Where nothing can show the program.
+constexpr std::string_view kNothingToShowOn = "no display or terminal to show the program on";
 
 bool asks_for_anything(const LaunchOptions& options) {
-  return !options.keys.empty() || !options.shots.empty() || !options.trace_file.empty() ||
-         !options.audio_file.empty() || !options.record_file.empty();
+  return !options.keys.empty() || !output_files(options).empty();
 }
 
 // The host asked for, else the first of the table that can run here; nullptr
@@ -42,7 +40,7 @@ std::unique_ptr<Frontend> make_host(const LaunchOptions& options, const std::str
   headless = false;
   if (!options.host.empty()) {
     const HostEntry& entry = *find_host(options.host);  // checked by run()
-    headless = entry.name == "headless";
+    headless = &entry == &headless_host();
     if (entry.availability(options, why) == Availability::kHere)
       if (auto host = entry.make(options, name, why)) return host;
     std::cerr << name << ": --host=" << options.host << ": " << why << '\n';
@@ -51,10 +49,11 @@ std::unique_ptr<Frontend> make_host(const LaunchOptions& options, const std::str
   // Hosts there was something for but that could not use it, for the one line.
   std::string passed_over;
   for (const HostEntry& entry : host_table()) {
+    if (!built(entry)) continue;
     why.clear();
     Availability availability = entry.availability(options, why);
     if (availability == Availability::kHere) {
-      if (entry.name == "headless") break;
+      if (&entry == &headless_host()) break;
       if (auto host = entry.make(options, name, why)) {
         if (!passed_over.empty())
           std::cerr << name << ": " << passed_over << "; running in the " << entry.name << '\n';
@@ -67,17 +66,16 @@ std::unique_ptr<Frontend> make_host(const LaunchOptions& options, const std::str
   }
   if (!asks_for_anything(options)) {
     if (!passed_over.empty()) std::cerr << name << ": " << passed_over << '\n';
-    std::cerr << name
-              << ": no display or terminal to show the program on; use --host=headless with "
-                 "--keys and --shot, or run it in a terminal\n";
+    std::cerr << name << ": " << kNothingToShowOn
+              << "; use --host=headless with --keys and --shot, or run it in a terminal\n";
     return nullptr;
   }
   if (!passed_over.empty()) std::cerr << name << ": " << passed_over << "; running headless\n";
   headless = true;
-  return make_headless_host(options.keys.empty()
-                                ? "no display or terminal to show the program on, and no keys "
-                                  "were given (--keys): the program waits for a key"
-                                : "");
+  return make_headless_host(
+      options.keys.empty() ? std::string(kNothingToShowOn) +
+                                 ", and no keys were given (--keys): the program waits for a key"
+                           : "");
 }
 
 // The output files, before anything is shown: two outputs for one file are a
@@ -102,7 +100,9 @@ int check_outputs(const LaunchOptions& options, const std::string& name) {
 
 int run(const Program& program, const LaunchOptions& options) {
   const std::string name(program.name);
-  if (!options.host.empty() && find_host(options.host) == nullptr) {
+  // The parser took only names of the table; one of them may not be built.
+  if (const HostEntry* asked = find_host(options.host);
+      !options.host.empty() && (asked == nullptr || !built(*asked))) {
     std::cerr << name << ": the " << options.host << " host is not built into this program\n";
     return kExitBadUsage;
   }
@@ -164,7 +164,8 @@ int launch(const Program& program, int argc, char** argv) {
   const std::string name(program.name);
   LaunchOptions options;
   std::string error;
-  if (!parse_options(argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : argv, options, error)) {
+  if (!parse_options(argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : argv, host_names(), options,
+                     error)) {
     std::cerr << name << ": " << error << '\n'
               << "Try '" << name << " --help' for more information.\n";
     return kExitBadUsage;
@@ -172,7 +173,7 @@ int launch(const Program& program, int argc, char** argv) {
   options.program_name = name;
   options.program_version = std::string(program.version);
   if (options.help) {
-    std::cout << usage_text(name, program.about, program.exit_statuses);
+    std::cout << usage_text(name, host_names(), program.about, program.exit_statuses);
     return 0;
   }
   if (options.version) {

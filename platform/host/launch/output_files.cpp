@@ -35,10 +35,7 @@ std::string failed(const std::string& path, int error_number) {
 
 std::vector<std::string> output_files(const LaunchOptions& options) {
   std::vector<std::string> files;
-  for (const Shot& shot : options.shots) files.push_back(shot.file);
-  if (!options.trace_file.empty()) files.push_back(options.trace_file);
-  if (!options.audio_file.empty()) files.push_back(options.audio_file);
-  if (!options.record_file.empty()) files.push_back(options.record_file);
+  for (const OutputOption& output : output_table()) output.files(options, files);
   return files;
 }
 

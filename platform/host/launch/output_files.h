@@ -10,7 +10,8 @@
 
 namespace pc::host {
 
-// Every output file the options name, in the order given.
+// Every output file the options name: by the output table's rows, in the
+// order given.
 std::vector<std::string> output_files(const LaunchOptions& options);
 
 // Two outputs that name the same file (after making the paths absolute and

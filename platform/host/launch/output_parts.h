@@ -1,5 +1,6 @@
-// The output parts a run carries, made from the command line: the one place
-// that knows every kind of output, so that each works the same in every host.
+// The output parts a run carries, made from the command line: the part of
+// each kind of the output table (options.h) that the options ask for, the
+// same in every host.
 #pragma once
 
 #include "platform/host/options/options.h"

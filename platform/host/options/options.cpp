@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/host/formats/file_endings.h"
+#include "platform/host/formats/shot_form.h"
 #include "platform/keys.h"
 
 namespace pc::host {
@@ -42,6 +44,25 @@ bool parse_count(std::string_view s, std::uint64_t max, std::uint64_t& out) {
 
 std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
+// "a|b|c" or "a, b, c": the names --host= takes, as its form and its message
+// give them.
+std::string joined(std::span<const std::string_view> names, std::string_view between) {
+  std::string text;
+  for (std::string_view name : names) {
+    if (!text.empty()) text += between;
+    text += name;
+  }
+  return text;
+}
+
+// Whether an output's file name has one of the output's endings.
+bool check_ending(const OutputOption& output, std::string_view file, std::string& error) {
+  if (output.endings.empty() || ending_of(file, output.endings)) return true;
+  error = "bad " + std::string(output.option) + " file " + quoted(file) +
+          ": the name must end in " + endings_text(output.endings);
+  return false;
+}
+
 bool parse_key_word(std::string_view word, ScriptKey& key) {
   key.word = std::string(word);
   if (word == "ctrl-break") {
@@ -54,7 +75,7 @@ bool parse_key_word(std::string_view word, ScriptKey& key) {
   return true;
 }
 
-bool parse_shot(std::string_view text, Shot& shot, std::string& error) {
+bool parse_shot(const OutputOption& output, std::string_view text, Shot& shot, std::string& error) {
   const std::size_t colon = text.find(':');
   if (colon == std::string_view::npos) {
     error = "bad --shot " + quoted(text) + ": expected WHEN:FILE (WHEN in ms or 'end')";
@@ -73,11 +94,7 @@ bool parse_shot(std::string_view text, Shot& shot, std::string& error) {
     }
     shot.at_us = ms * 1000;
   }
-  if (!shot_form(file)) {
-    error = "bad --shot file " + quoted(file) +
-            ": the name must end in .png, .txt, .cells, .bin or .xb";
-    return false;
-  }
+  if (!check_ending(output, file, error)) return false;
   shot.file = std::string(file);
   return true;
 }
@@ -96,26 +113,37 @@ bool parse_speed(std::string_view text, double& speed) {
   return true;
 }
 
-// The entries of two exit status lists in the order of their numbers. An
-// entry is a line "  N    text" and the lines indented deeper that continue it.
-std::string exit_status_list(std::string_view own, std::string_view launcher) {
-  std::vector<std::pair<long, std::string>> entries;
-  for (std::string_view list : {own, launcher}) {
-    while (!list.empty()) {
-      const std::size_t eol = list.find('\n');
-      const std::string_view line =
-          list.substr(0, eol == std::string_view::npos ? list.size() : eol + 1);
-      list.remove_prefix(line.size());
-      if (line.starts_with("   ") && !entries.empty())
-        entries.back().second += line;
-      else
-        entries.emplace_back(std::strtol(std::string(line).c_str(), nullptr, 10), line);
-    }
-  }
+// The exit status list: the entries of both lists in the order of their
+// numbers, each "  N    meaning", the meaning in a column kStatusIndent in and
+// wrapped at words to lines of at most kStatusLineWidth characters.
+constexpr std::size_t kStatusIndent = 7, kStatusLineWidth = 68;
+std::string exit_status_list(std::span<const ExitStatus> own,
+                             std::span<const ExitStatus> launcher) {
+  std::vector<ExitStatus> entries(own.begin(), own.end());
+  entries.insert(entries.end(), launcher.begin(), launcher.end());
   std::stable_sort(entries.begin(), entries.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+                   [](const ExitStatus& a, const ExitStatus& b) { return a.code < b.code; });
   std::string text;
-  for (const auto& entry : entries) text += entry.second;
+  for (const ExitStatus& entry : entries) {
+    std::string line = "  " + std::to_string(entry.code);
+    line.resize(std::max(kStatusIndent, line.size() + 2), ' ');
+    bool first_word = true;
+    std::string_view rest = entry.meaning;
+    while (!rest.empty()) {
+      const std::size_t space = rest.find(' ');
+      const std::string_view word = rest.substr(0, space);
+      rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+      if (!first_word && line.size() + 1 + word.size() > kStatusLineWidth) {
+        text += line + '\n';
+        line.assign(kStatusIndent, ' ');
+        first_word = true;
+      }
+      if (!first_word) line += ' ';
+      line += word;
+      first_word = false;
+    }
+    text += line + '\n';
+  }
   return text;
 }
 
@@ -136,16 +164,46 @@ bool parse_record_size(std::string_view text, RecordSize& size, std::string& err
   return true;
 }
 
+// The rows of the outputs that name one file, kept in the member `File`.
+template <std::string LaunchOptions::*File>
+bool take_file(const OutputOption& self, std::string_view value, LaunchOptions& options,
+               std::string& error) {
+  if (!check_ending(self, value, error)) return false;
+  options.*File = std::string(value);
+  return true;
+}
+template <std::string LaunchOptions::*File>
+void file_of(const LaunchOptions& options, std::vector<std::string>& out) {
+  if (!(options.*File).empty()) out.push_back(options.*File);
+}
+
+bool take_shot(const OutputOption& self, std::string_view value, LaunchOptions& options,
+               std::string& error) {
+  Shot shot;
+  if (!parse_shot(self, value, shot, error)) return false;
+  options.shots.push_back(shot);
+  return true;
+}
+void shot_files(const LaunchOptions& options, std::vector<std::string>& out) {
+  for (const Shot& shot : options.shots) out.push_back(shot.file);
+}
+
+constexpr std::span<const std::string_view> kAnyName{};
+constexpr std::string_view kAudioEndings[] = {".wav"};
+
+constexpr OutputOption kOutputTable[] = {
+    {OutputKind::kShot, "--shot", "WHEN:FILE", kShotEndings, take_shot, shot_files},
+    {OutputKind::kTrace, "--trace", "FILE", kAnyName, take_file<&LaunchOptions::trace_file>,
+     file_of<&LaunchOptions::trace_file>},
+    {OutputKind::kAudio, "--audio", "FILE.wav", kAudioEndings,
+     take_file<&LaunchOptions::audio_file>, file_of<&LaunchOptions::audio_file>},
+    {OutputKind::kRecording, "--record", "FILE", kRecordEndings,
+     take_file<&LaunchOptions::record_file>, file_of<&LaunchOptions::record_file>},
+};
+
 }  // namespace
 
-std::optional<ShotForm> shot_form(std::string_view file) {
-  if (file.ends_with(".png")) return ShotForm::kPng;
-  if (file.ends_with(".txt")) return ShotForm::kText;
-  if (file.ends_with(".cells")) return ShotForm::kCells;
-  if (file.ends_with(".bin")) return ShotForm::kBinaryText;
-  if (file.ends_with(".xb")) return ShotForm::kXBin;
-  return std::nullopt;
-}
+std::span<const OutputOption> output_table() { return kOutputTable; }
 
 bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std::string& error) {
   std::vector<ScriptKey> keys;
@@ -225,7 +283,8 @@ bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std:
   return true;
 }
 
-bool parse_options(int argc, const char* const* argv, LaunchOptions& out, std::string& error) {
+bool parse_options(int argc, const char* const* argv, std::span<const std::string_view> hosts,
+                   LaunchOptions& out, std::string& error) {
   LaunchOptions o;
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i] ? argv[i] : "";
@@ -245,11 +304,16 @@ bool parse_options(int argc, const char* const* argv, LaunchOptions& out, std::s
       return false;
     };
 
-    if (name == "--host") {
-      if (!needs_value("--host=window|terminal|headless")) return false;
-      if (std::find(std::begin(kKnownHosts), std::end(kKnownHosts), value) ==
-          std::end(kKnownHosts)) {
-        error = "unknown host " + quoted(value) + " (hosts: window, terminal, headless)";
+    const auto output = std::find_if(kOutputTable, std::end(kOutputTable),
+                                     [&](const OutputOption& row) { return row.option == name; });
+    if (output != std::end(kOutputTable)) {
+      if (!needs_value(std::string(output->option) + "=" + std::string(output->value)))
+        return false;
+      if (!output->take(*output, value, o, error)) return false;
+    } else if (name == "--host") {
+      if (!needs_value("--host=" + joined(hosts, "|"))) return false;
+      if (std::find(hosts.begin(), hosts.end(), value) == hosts.end()) {
+        error = "unknown host " + quoted(value) + " (hosts: " + joined(hosts, ", ") + ")";
         return false;
       }
       o.host = std::string(value);
@@ -259,28 +323,6 @@ bool parse_options(int argc, const char* const* argv, LaunchOptions& out, std::s
         return false;
       }
       if (!parse_key_script(value, o.keys, error)) return false;
-    } else if (name == "--shot") {
-      if (!needs_value("--shot=WHEN:FILE")) return false;
-      Shot shot;
-      if (!parse_shot(value, shot, error)) return false;
-      o.shots.push_back(shot);
-    } else if (name == "--audio") {
-      if (!needs_value("--audio=FILE.wav")) return false;
-      if (!value.ends_with(".wav")) {
-        error = "bad --audio file " + quoted(value) + ": the name must end in .wav";
-        return false;
-      }
-      o.audio_file = std::string(value);
-    } else if (name == "--trace") {
-      if (!needs_value("--trace=FILE")) return false;
-      o.trace_file = std::string(value);
-    } else if (name == "--record") {
-      if (!needs_value("--record=FILE")) return false;
-      if (!record_format(value)) {
-        error = "bad --record file " + quoted(value) + ": the name must end in .gif, .mp4 or .webm";
-        return false;
-      }
-      o.record_file = std::string(value);
     } else if (name == "--record-size") {
       if (!needs_value("--record-size=WxH")) return false;
       RecordSize size;
@@ -346,8 +388,9 @@ bool parse_options(int argc, const char* const* argv, LaunchOptions& out, std::s
   return true;
 }
 
-std::string usage_text(std::string_view program, std::string_view about,
-                       std::string_view own_exit_statuses) {
+std::string usage_text(std::string_view program, std::span<const std::string_view> hosts,
+                       std::string_view about, std::span<const ExitStatus> own_exit_statuses) {
+  static constexpr ExitStatus kProgramEnded[] = {{0, "the program ended"}};
   const std::string p(program);
   std::string text = "Usage: " + p + " [OPTIONS]\n\n";
   text +=
@@ -355,7 +398,9 @@ std::string usage_text(std::string_view program, std::string_view about,
   text +=
       "\n"
       "Options:\n"
-      "  --host=window|terminal|headless   where to show it; default: a window where a\n"
+      "  --host=" +
+      joined(hosts, "|") +
+      "   where to show it; default: a window where a\n"
       "                       display can be reached, else the terminal where standard\n"
       "                       output is one that can address the cursor, else\n"
       "                       headless (a host passed over says why in one line)\n"
@@ -420,20 +465,9 @@ std::string usage_text(std::string_view program, std::string_view about,
       "Example: --keys='+46000 right enter down*3 esc'\n"
       "\n"
       "Exit status:\n" +
-      exit_status_list(own_exit_statuses.empty() ? "  0    the program ended\n" : own_exit_statuses,
-                       "  2    a bad option or key script word, or two outputs naming one\n"
-                       "       file (nothing is run)\n"
-                       "  3    a headless run waits for a key after its script is used up\n"
-                       "  4    an output file cannot be written (before the run: nothing is\n"
-                       "       run)\n"
-                       "  5    the host asked for cannot run here (no display, no terminal\n"
-                       "       with cursor addressing), or nothing can show the program and\n"
-                       "       no keys or outputs were given (nothing is run)\n"
-                       "  70   an internal error\n"
-                       "  129  the run was ended by SIGHUP\n"
-                       "  130  the window was closed (or destroyed, or its display lost), or\n"
-                       "       the run ended by SIGINT, before the program ended\n"
-                       "  143  the run was ended by SIGTERM\n");
+      exit_status_list(own_exit_statuses.empty() ? std::span<const ExitStatus>(kProgramEnded)
+                                                 : own_exit_statuses,
+                       kLauncherExitStatuses);
   return text;
 }
 

@@ -7,8 +7,8 @@
 #include "platform/host/formats/binary_text.h"
 #include "platform/host/formats/file_writer.h"
 #include "platform/host/formats/png_writer.h"
+#include "platform/host/formats/shot_form.h"
 #include "platform/host/formats/xbin.h"
-#include "platform/host/options/options.h"
 
 namespace pc::host {
 namespace {
@@ -75,8 +75,7 @@ bool write_shot(const std::string& path, const Machine& machine, const ShotProgr
     // file of it would show a stale page, so it is refused.
     if (machine.vga.graphics_mode()) {
       error = "cannot write " + path + " at " + at_ms(machine) +
-              ": the screen is in the 256-colour mode, and a ." +
-              (form == ShotForm::kXBin ? "xb" : "bin") +
+              ": the screen is in the 256-colour mode, and a " + std::string(shot_ending(*form)) +
               " file holds a text page (a .png shot holds the picture)";
       return false;
     }
@@ -87,7 +86,7 @@ bool write_shot(const std::string& path, const Machine& machine, const ShotProgr
                                 : binary_text_file(cells, 80, credits);
     return write_file(path, file.data(), file.size(), error);
   }
-  error = "cannot write " + path + ": the name must end in .png, .txt, .cells, .bin or .xb";
+  error = "cannot write " + path + ": the name must end in " + endings_text(kShotEndings);
   return false;
 }
 

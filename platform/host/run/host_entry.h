@@ -19,6 +19,7 @@ namespace pc::host {
 // which the automatic choice says in its one line.
 enum class Availability { kHere, kNone, kUnusable };
 
+// A host this build lacks has its name only (no functions).
 struct HostEntry {
   std::string_view name;  // as --host= takes it
   // Whether it can run here, opening nothing that stays open; with `why` (a

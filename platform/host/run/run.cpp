@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/exit_status.h"
 #include "platform/host/run/stop_signals.h"
 #include "platform/machine.h"
 
 namespace pc::host {
-
-namespace {
-constexpr int kExitFileError = 4;
-constexpr int kExitNoMoreKeys = 3;
-}  // namespace
 
 Run::Run(std::unique_ptr<Frontend> frontend, std::vector<ScriptKey> keys, std::string program)
     : frontend_(std::move(frontend)), script_(std::move(keys)), errors_(std::move(program)) {}
@@ -40,7 +36,7 @@ int Run::write_files(Machine& machine, int exit_code, bool stopped) {
 
 void Run::pass_time(Machine& machine, Micros to_us) {
   if (const int signal = StopSignals::pending())
-    throw RunStopped{128 + signal, StopSignals::describe(signal)};
+    throw RunStopped{kExitSignalBase + signal, StopSignals::describe(signal)};
   frontend_->pass_time(machine, to_us);
 }
 

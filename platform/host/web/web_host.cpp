@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/exit_status.h"
 #include "platform/host/keys/key_stroke.h"
 #include "platform/host/picture/frame_tracker.h"
 #include "platform/host/picture/picture_geometry.h"
@@ -46,7 +47,6 @@ namespace {
 
 using WallClock = RealTimePace::WallClock;
 
-constexpr int kRestartExit = 130;
 constexpr auto kMaxLag = std::chrono::milliseconds(250);
 // Browsers hold a timer that fires from within timers to at least 4 ms.
 constexpr auto kShortestSleep = std::chrono::milliseconds(4);
@@ -69,7 +69,7 @@ class WebHost final : public Frontend {
   void pass_time(Machine& machine, Micros to_us) override {
     audio_.fill_until(machine.speaker.history(), to_us);
     for (;;) {
-      if (web_restart_asked()) throw RunStopped{kRestartExit, ""};
+      if (web_restart_asked()) throw RunStopped{kExitInterrupted, ""};
       if (web_page_hidden()) {
         web_sleep(kUntilWoken);
         pace_.anchor(WallClock::now(), machine.now_us());

@@ -3,8 +3,13 @@
 #pragma once
 
 #include <cstdlib>
+#include <string_view>
 
 namespace pc::host {
+
+// Why the window cannot open when no display is named.
+inline constexpr std::string_view kNoDisplay =
+    "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
 
 inline bool display_named() {
   const char* x11 = std::getenv("DISPLAY");

@@ -55,6 +55,7 @@
 
 #include "platform/display.h"
 #include "platform/dos.h"
+#include "platform/exit_status.h"
 #include "platform/host/formats/png_writer.h"
 #include "platform/host/keys/key_stroke.h"
 #include "platform/host/outputs/record/screen_recording.h"
@@ -75,7 +76,6 @@ namespace {
 
 using WallClock = RealTimePace::WallClock;
 
-constexpr int kWindowClosedExit = 130;
 constexpr double kAssumedMonitorHz = 60;
 constexpr auto kMaxLag = std::chrono::milliseconds(250);
 // The picture as the monitor shows it when the window opens: 4:3, a whole
@@ -242,9 +242,9 @@ class WindowHost final : public Frontend {
 
  private:
   [[noreturn]] void stop() {
-    throw RunStopped{kWindowClosedExit, closed_by_user_ ? "window closed"
-                                        : window_gone_  ? "the window was destroyed"
-                                                        : "interrupted"};
+    throw RunStopped{kExitInterrupted, closed_by_user_ ? "window closed"
+                                       : window_gone_  ? "the window was destroyed"
+                                                       : "interrupted"};
   }
 
   // A quit, or a stop signal for the Run to act on.
@@ -568,7 +568,7 @@ class WindowHost final : public Frontend {
 // with a driver that shows something (offscreen and dummy draw nowhere).
 Availability window_availability(const LaunchOptions&, std::string& why) {
   if (!display_named()) {
-    why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    why = kNoDisplay;
     return Availability::kNone;
   }
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return Availability::kHere;
@@ -582,7 +582,7 @@ std::unique_ptr<Frontend> make_window_host(const LaunchOptions& options,
                                            std::string_view program_name, std::string& error) {
   const std::string name(program_name);
   if (!display_named()) {
-    error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    error = kNoDisplay;
     return nullptr;
   }
   if (!start_video(error)) return nullptr;

@@ -8,8 +8,6 @@
 namespace pc::host {
 namespace {
 
-constexpr const char* kNoDisplay = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-
 // The module's entry, loaded once; nullptr with `error` when it does not load.
 const HostEntry* module_entry(std::string& error) {
   static std::string load_error;

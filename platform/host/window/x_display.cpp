@@ -4,12 +4,11 @@
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
+#include "platform/exit_status.h"
 #include "platform/host/run/emergency_end.h"
 
 namespace pc::host {
 namespace {
-
-constexpr int kConnectionLostExit = 130;  // as a closed window
 
 using IoErrorHandler = int (*)(Display*);
 using ErrorHandler = int (*)(Display*, XErrorEvent*);
@@ -19,7 +18,7 @@ volatile bool g_gone = false;
 ErrorHandler g_previous = nullptr;
 
 int on_connection_lost(Display*) {
-  end_run_now(kConnectionLostExit,
+  end_run_now(kExitInterrupted,  // as a closed window
               "the connection to the display was lost (the window was killed, or the X server "
               "ended)");
 }

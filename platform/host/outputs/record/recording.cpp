@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/host/formats/file_endings.h"
 #include "platform/machine.h"
 
 namespace pc::host {
@@ -27,7 +28,8 @@ Recording::~Recording() = default;
 bool Recording::start(Machine& machine, std::string& error) {
   const std::optional<RecordFormat> format = record_format(settings_.file);
   if (!format) {
-    error = "cannot record " + settings_.file + ": the name must end in .gif, .mp4 or .webm";
+    error = "cannot record " + settings_.file + ": the name must end in " +
+            endings_text(kRecordEndings);
     return false;
   }
   const RecordSize size = settings_.size.value_or(default_record_size(*format));

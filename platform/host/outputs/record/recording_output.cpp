@@ -1,12 +1,9 @@
 #include "platform/host/outputs/record/recording_output.h"
 
+#include "platform/exit_status.h"
 #include "platform/machine.h"
 
 namespace pc::host {
-
-namespace {
-constexpr int kExitFileError = 4;
-}  // namespace
 
 void RecordingOutput::start(Machine& machine) {
   std::string error;
