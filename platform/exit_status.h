@@ -11,7 +11,7 @@
 namespace pc {
 
 inline constexpr int kExitBadUsage = 2;    // a bad option, key word, or two outputs for one file
-inline constexpr int kExitNoMoreKeys = 3;  // a headless run waits for a key after its script
+inline constexpr int kExitNoMoreKeys = 3;  // a run waits for a key that will not come
 inline constexpr int kExitFileError = 4;   // an output file cannot be written
 inline constexpr int kExitNoHost = 5;      // nothing can show the program here
 inline constexpr int kExitInternal = 70;
@@ -34,8 +34,12 @@ struct ExitStatus {
 inline constexpr ExitStatus kLauncherExitStatuses[] = {
     {kExitBadUsage,
      "a bad option or key script word, or two outputs naming one file (nothing is run)"},
-    {kExitNoMoreKeys, "a headless run waits for a key after its script is used up"},
-    {kExitFileError, "an output file cannot be written (before the run: nothing is run)"},
+    {kExitNoMoreKeys,
+     "a headless run waits for a key after its script is used up, or a terminal run's standard "
+     "input gives no more keys"},
+    {kExitFileError,
+     "an output file cannot be written (found before the run: nothing is run; failing while it "
+     "is written: the other outputs are still written)"},
     {kExitNoHost,
      "the host asked for cannot run here (no display, no terminal with cursor addressing), or "
      "nothing can show the program and no keys or outputs were given (nothing is run)"},
