@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/machine.h"
+#include "platform/services.h"
 #include "tests/host/temp_dir.h"
 
 namespace pc::host {
