@@ -1,7 +1,8 @@
 // The emulated PC under any program: the input is a list of operations (port
 // writes and reads, byte and string stores into both video windows, BIOS mode
 // sets, cursor and console calls, speaker tones, waits, retrace latches and
-// scan-outs), run on a fresh PC (Services and their Machine), followed by a scan-out.
+// scan-outs), run on a fresh PC (Services and their Machine), followed by a
+// scan-out.
 //
 // Checked: nothing faults (the sanitizers watch every access), and every
 // scan-out gives a whole picture of the mode's size in 0xRRGGBB pixels.

@@ -1,7 +1,8 @@
 // The text console of infoview: the operations of a DOS-era CRT unit on the
-// current Services (services.h). Writes go straight to text memory at the cursor in the
-// current attribute and move the hardware cursor; after a Ctrl-Break the next
-// GetKey or write puts "^C" and a line break on the screen and ends with 255.
+// current Services (services.h). Writes go straight to text memory at the
+// cursor in the current attribute and move the hardware cursor; after a
+// Ctrl-Break the next GetKey or write puts "^C" and a line break on the screen
+// and ends with 255.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
-// A powered-on PC (Services and its Machine) made current for one test, with helpers to read the
-// text screen, and the exit code of a call that ends the program.
+// A powered-on PC (Services and its Machine) made current for one test, with
+// helpers to read the text screen, and the exit code of a call that ends the
+// program.
 #pragma once
 
 #include <gtest/gtest.h>
