@@ -7,8 +7,8 @@
 
 #include "platform/bios.h"
 #include "platform/display.h"
-#include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/services.h"
 #include "platform/vga_ports.h"
 
 namespace {
@@ -32,9 +32,10 @@ void time_scan_out(benchmark::State& state, const pc::Machine& machine) {
 }
 
 void BM_ScanOutTextFrame(benchmark::State& state) {
-  pc::Machine machine;
-  pc::MachineScope scope(machine);
-  pc::bios_program_mode(machine, 0x03);
+  pc::Services services;
+  pc::ServicesScope scope(services);
+  pc::Machine& machine = services.machine;
+  pc::bios_program_mode(services, 0x03);
   std::uint32_t seed = 1;
   for (std::uint16_t cell = 0; cell < 2000; ++cell) {
     pc::pokeb(pc::kTextSegment, static_cast<std::uint16_t>(2 * cell),
@@ -42,7 +43,7 @@ void BM_ScanOutTextFrame(benchmark::State& state) {
     pc::pokeb(pc::kTextSegment, static_cast<std::uint16_t>(2 * cell + 1),
               static_cast<std::uint8_t>(next_random(seed)));
   }
-  pc::int10_set_cursor_position(machine, 0, 12, 40);
+  pc::int10_set_cursor_position(services, 0, 12, 40);
   machine.vga.latch_start_address();
 
   time_scan_out(state, machine);
@@ -50,9 +51,10 @@ void BM_ScanOutTextFrame(benchmark::State& state) {
 BENCHMARK(BM_ScanOutTextFrame);
 
 void BM_ScanOutGraphicsFrame(benchmark::State& state) {
-  pc::Machine machine;
-  pc::MachineScope scope(machine);
-  pc::bios_program_mode(machine, 0x13);
+  pc::Services services;
+  pc::ServicesScope scope(services);
+  pc::Machine& machine = services.machine;
+  pc::bios_program_mode(services, 0x13);
   // Unchained (Mode X): chain-4 off, byte addressing, all four planes.
   pc::outpw(pc::kSequencerIndex, 0x0604);
   pc::outpw(pc::kCrtcIndex, 0x0014);

@@ -9,7 +9,7 @@
 
 #include "platform/display.h"
 #include "platform/host/picture/sharp_scaler.h"
-#include "platform/machine.h"
+#include "platform/services.h"
 #include "tests/wave/wave_state.h"
 #include "wave/modex.h"
 #include "wave/wave.h"
@@ -49,9 +49,10 @@ void BM_ScaleWaveFrames(benchmark::State& state) {
   // 64 frames of the running credits, scanned out once.
   std::vector<pc::Picture> frames(64);
   {
-    pc::Machine m;
-    pc::MachineScope scope(m);
-    m.power_on("wave");
+    pc::Services services;
+    pc::ServicesScope scope(services);
+    pc::Machine& m = services.machine;
+    services.power_on("wave");
     wave::reset_wave_to_load();
     wave::Set_X_Mode(0, 320);
     wave::VisualPage = 0;

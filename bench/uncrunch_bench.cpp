@@ -7,14 +7,14 @@
 
 #include "infoview/screens.h"
 #include "infoview/uncrunch.h"
-#include "platform/machine.h"
+#include "platform/services.h"
 
 namespace {
 
 void BM_Uncrunch(benchmark::State& state, const std::uint8_t* screen, std::uint16_t length,
                  std::int16_t top_line) {
-  pc::Machine machine;
-  pc::MachineScope scope(machine);
+  pc::Services services;
+  pc::ServicesScope scope(services);
   const auto destination = static_cast<std::int16_t>(80 * (top_line - 1));
   for (auto _ : state) {
     infoview::UncrunchScreen(screen, destination, length);

@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/display.h"
-#include "platform/machine.h"
 #include "platform/machine_host.h"
+#include "platform/services.h"
 #include "tests/wave/wave_state.h"
 #include "wave/modex.h"
 #include "wave/wave.h"
@@ -13,9 +13,9 @@ namespace wave {
 namespace {
 
 void BM_RefreshScreen(benchmark::State& state) {
-  pc::Machine m;
-  pc::MachineScope scope(m);
-  m.power_on("wave");
+  pc::Services services;
+  pc::ServicesScope scope(services);
+  services.power_on("wave");
   reset_wave_to_load();
   Set_X_Mode(0, 320);
   VisualPage = 0;
@@ -49,11 +49,12 @@ class ScanningHost final : public pc::MachineHost {
 void BM_WholeRunScannedOut(benchmark::State& state) {
   long frames = 0;
   for (auto _ : state) {
-    pc::Machine m;
-    pc::MachineScope scope(m);
+    pc::Services services;
+    pc::ServicesScope scope(services);
+    pc::Machine& m = services.machine;
     ScanningHost host;
     m.host = &host;
-    m.power_on("wave");
+    services.power_on("wave");
     reset_wave_to_load();
     try {
       Start();

@@ -1,7 +1,8 @@
 // The emulated PC under any program: the input is a list of operations (port
 // writes and reads, byte and string stores into both video windows, BIOS mode
 // sets, cursor and console calls, speaker tones, waits, retrace latches and
-// scan-outs), run on a fresh Machine, followed by a scan-out.
+// scan-outs), run on a fresh PC (Services and their Machine), followed by a
+// scan-out.
 //
 // Checked: nothing faults (the sanitizers watch every access), and every
 // scan-out gives a whole picture of the mode's size in 0xRRGGBB pixels.
@@ -16,7 +17,6 @@
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/display.h"
-#include "platform/machine.h"
 #include "platform/pc.h"
 
 namespace {
@@ -178,9 +178,10 @@ void run(pc::Machine& m, Input& in, pc::Picture& picture) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto machine = std::make_unique<pc::Machine>();
-  pc::MachineScope scope(*machine);
-  machine->power_on("fuzz");
+  auto services = std::make_unique<pc::Services>();
+  pc::ServicesScope scope(*services);
+  services->power_on("fuzz");
+  pc::Machine* machine = &services->machine;
   Input in(data, size);
   static pc::Picture picture;  // kept: its pixels need no new allocation
   try {

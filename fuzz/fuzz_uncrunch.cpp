@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "infoview/uncrunch.h"
-#include "platform/machine.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -74,8 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* stream = data + 2;
   const auto length = static_cast<std::uint16_t>(size - 2);
 
-  static pc::Machine machine;
-  static pc::MachineScope scope(machine);
+  static pc::Services services;
+  static pc::ServicesScope scope(services);
+  pc::Machine& machine = services.machine;
   static const std::array<std::uint8_t, 0x10000> before = [] {
     std::array<std::uint8_t, 0x10000> a{};
     for (std::size_t i = 0; i < a.size(); ++i) a[i] = sentinel(i);

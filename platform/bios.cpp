@@ -1,4 +1,5 @@
-// BIOS video services (INT 10h 00h, 01h, 02h, teletype) over the adapter.
+// BIOS video services (INT 10h 00h, 01h, 02h, teletype) over the adapter, and
+// the speaker as the BIOS beeps.
 //
 // A mode set programs every register as the VGA BIOS's parameter table for
 // the mode does, clears the mode's memory and loads the mode's default DAC
@@ -8,7 +9,7 @@
 
 #include <array>
 
-#include "platform/machine.h"
+#include "platform/services.h"
 
 namespace pc {
 namespace {
@@ -117,10 +118,10 @@ void program(Vga& vga, const ModeRegisters& r) {
   vga.update_planar_access();
 }
 
-void update_hardware_cursor(Machine& m) {
-  const unsigned location = m.bios.cursor_cell();
-  m.vga.crtc.regs[0x0E] = static_cast<std::uint8_t>(location >> 8);
-  m.vga.crtc.regs[0x0F] = static_cast<std::uint8_t>(location);
+void update_hardware_cursor(Services& s) {
+  const unsigned location = s.bios.cursor_cell();
+  s.machine.vga.crtc.regs[0x0E] = static_cast<std::uint8_t>(location >> 8);
+  s.machine.vga.crtc.regs[0x0F] = static_cast<std::uint8_t>(location);
 }
 
 // One 8-line-cell scan line as the VGA BIOS's cursor emulation puts it into
@@ -128,46 +129,46 @@ void update_hardware_cursor(Machine& m) {
 std::uint8_t emulated_start(std::uint8_t start) { return start == 0 ? 0 : 2 * start + 1; }
 std::uint8_t emulated_end(std::uint8_t end) { return end == 7 ? 14 : 2 * end + 1; }
 
-void scroll_up(Machine& m, std::uint8_t attr) {
-  auto& text = m.vga.text;
-  const unsigned row_bytes = 2u * m.bios.columns;
-  const unsigned screen_bytes = row_bytes * m.bios.rows;
+void scroll_up(Services& s, std::uint8_t attr) {
+  auto& text = s.machine.vga.text;
+  const unsigned row_bytes = 2u * s.bios.columns;
+  const unsigned screen_bytes = row_bytes * s.bios.rows;
   for (unsigned i = row_bytes; i < screen_bytes; ++i) text[i - row_bytes] = text[i];
-  m.vga.clear_text((m.bios.rows - 1u) * m.bios.columns, m.bios.columns, attr);
+  s.machine.vga.clear_text((s.bios.rows - 1u) * s.bios.columns, s.bios.columns, attr);
 }
 
 }  // namespace
 
 const std::uint8_t* default_text_palette() { return kTextPalette.data(); }
 
-void bios_program_mode(Machine& m, std::uint8_t mode) {
-  Vga& vga = m.vga;
+void bios_program_mode(Services& s, std::uint8_t mode) {
+  Vga& vga = s.machine.vga;
   if (mode == 0x13) {
     program(vga, kMode13);
     for (auto& plane : vga.planes) plane.fill(0);
     load_dac(vga, kGraphicsPalette);
-    m.bios.columns = 40;
+    s.bios.columns = 40;
   } else {  // 03h; the programs ask for no other mode
     mode = 0x03;
     program(vga, kMode03);
     vga.clear_text(0, vga.text.size() / 2, 0x07);
     load_dac(vga, kTextPalette);
-    m.bios.columns = 80;
+    s.bios.columns = 80;
   }
-  m.bios.mode = mode;
-  m.bios.rows = 25;
-  m.bios.cursor_row = 0;
-  m.bios.cursor_col = 0;
-  m.bios.cursor_type = 0x0607;
-  update_hardware_cursor(m);
+  s.bios.mode = mode;
+  s.bios.rows = 25;
+  s.bios.cursor_row = 0;
+  s.bios.cursor_col = 0;
+  s.bios.cursor_type = 0x0607;
+  update_hardware_cursor(s);
   // A mode set takes longer than a refresh (the font load alone): the display
   // has latched the new start address by the time the program goes on.
   vga.latch_start_address();
 }
 
-void int10_set_mode(Machine& m, std::uint8_t mode) {
-  bios_program_mode(m, mode);
-  m.record("mode", {{"mode", m.bios.mode}});
+void int10_set_mode(Services& s, std::uint8_t mode) {
+  bios_program_mode(s, mode);
+  s.machine.record("mode", {{"mode", s.bios.mode}});
 }
 
 // Start bit 5 hides the cursor (CRTC 0Ah bit 5: cursor off). Otherwise a
@@ -176,9 +177,9 @@ void int10_set_mode(Machine& m, std::uint8_t mode) {
 // position of the 16-line cell), and other lines n become 2n + 1, so 06h-07h
 // gives the normal underline 0Dh-0Eh and 00h-07h a block of lines 0-14.
 // Shapes with a line past 7 are taken as lines of the 16-line cell.
-void int10_set_cursor_shape(Machine& m, std::uint8_t start, std::uint8_t end) {
-  m.bios.cursor_type = static_cast<std::uint16_t>(start << 8 | end);
-  auto& regs = m.vga.crtc.regs;
+void int10_set_cursor_shape(Services& svc, std::uint8_t start, std::uint8_t end) {
+  svc.bios.cursor_type = static_cast<std::uint16_t>(start << 8 | end);
+  auto& regs = svc.machine.vga.crtc.regs;
   if (start & 0x20) {
     regs[0x0A] = static_cast<std::uint8_t>((regs[0x0A] & 0xC0) | 0x20);
     return;
@@ -192,24 +193,24 @@ void int10_set_cursor_shape(Machine& m, std::uint8_t start, std::uint8_t end) {
   regs[0x0B] = static_cast<std::uint8_t>((regs[0x0B] & 0xE0) | e);
 }
 
-void int10_set_cursor_position(Machine& m, std::uint8_t page, std::uint8_t row, std::uint8_t col) {
+void int10_set_cursor_position(Services& s, std::uint8_t page, std::uint8_t row, std::uint8_t col) {
   if (page != 0) return;  // only page 0 is kept and shown
-  m.bios.cursor_row = row;
-  m.bios.cursor_col = col;
-  update_hardware_cursor(m);
+  s.bios.cursor_row = row;
+  s.bios.cursor_col = col;
+  update_hardware_cursor(s);
 }
 
-void bios_beep(Machine& m) {
-  speaker_on(m, 0x0533);
-  m.delay_us(31 * 1000000 / 64);
-  speaker_off(m);
+void bios_beep(Services& s) {
+  speaker_on(s.machine, 0x0533);
+  s.machine.delay_us(31 * 1000000 / 64);
+  speaker_off(s.machine);
 }
 
-void int10_teletype(Machine& m, std::uint8_t ch, std::uint8_t attr, bool write_attr) {
-  BiosVideoState& b = m.bios;
+void int10_teletype(Services& s, std::uint8_t ch, std::uint8_t attr, bool write_attr) {
+  BiosVideoState& b = s.bios;
   switch (ch) {
     case 7:
-      bios_beep(m);
+      bios_beep(s);
       return;
     case 8:
       if (b.cursor_col > 0) --b.cursor_col;
@@ -222,8 +223,8 @@ void int10_teletype(Machine& m, std::uint8_t ch, std::uint8_t attr, bool write_a
       break;
     default: {
       const unsigned at = 2u * b.cursor_cell();
-      m.vga.text[at] = ch;
-      if (write_attr) m.vga.text[at + 1] = attr;
+      s.machine.vga.text[at] = ch;
+      if (write_attr) s.machine.vga.text[at + 1] = attr;
       if (++b.cursor_col >= b.columns) {
         b.cursor_col = 0;
         ++b.cursor_row;
@@ -232,10 +233,21 @@ void int10_teletype(Machine& m, std::uint8_t ch, std::uint8_t attr, bool write_a
     }
   }
   if (b.cursor_row >= b.rows) {
-    scroll_up(m, attr);
+    scroll_up(s, attr);
     b.cursor_row = static_cast<std::uint8_t>(b.rows - 1);
   }
-  update_hardware_cursor(m);
+  update_hardware_cursor(s);
+}
+
+void speaker_on(Machine& m, std::uint16_t divisor) {
+  m.out(kTimerControl, 0xB6);
+  m.out(kTimerChannel2, static_cast<std::uint8_t>(divisor));
+  m.out(kTimerChannel2, static_cast<std::uint8_t>(divisor >> 8));
+  m.out(kSpeakerControl, static_cast<std::uint8_t>(m.in(kSpeakerControl) | 0x03));
+}
+
+void speaker_off(Machine& m) {
+  m.out(kSpeakerControl, static_cast<std::uint8_t>(m.in(kSpeakerControl)&0xFC));
 }
 
 }  // namespace pc

@@ -6,9 +6,8 @@
 
 #include <utility>
 
-#include "platform/bios.h"
 #include "platform/exit_status.h"
-#include "platform/machine.h"
+#include "platform/services.h"
 
 namespace pc {
 namespace {
@@ -17,74 +16,74 @@ constexpr int kColumns = 80, kRows = 25;
 
 // One character without the break check: the BIOS teletype, writing the
 // console's attribute with it and into the blank row a scroll brings in.
-void put_raw(Machine& m, std::uint8_t ch) { int10_teletype(m, ch, m.console.attr, true); }
+void put_raw(Services& s, std::uint8_t ch) { int10_teletype(s, ch, s.console.attr, true); }
 
-void check_break(Machine& m) {
-  if (!m.break_pending()) return;
-  m.clear_break();
-  m.keyboard.clear();
-  m.console.pending_scan.reset();
-  for (const std::uint8_t ch : {'^', 'C', '\r', '\n'}) put_raw(m, ch);
-  m.exit(kExitCtrlBreak);
+void check_break(Services& s) {
+  if (!s.console.break_pending) return;
+  s.console.break_pending = false;
+  s.machine.keyboard.clear();
+  s.console.pending_scan.reset();
+  for (const std::uint8_t ch : {'^', 'C', '\r', '\n'}) put_raw(s, ch);
+  s.machine.exit(kExitCtrlBreak);
 }
 
 }  // namespace
 
 void ConsoleInit() {
-  Machine& m = machine();
-  if (m.vga.graphics_mode() || m.bios.mode != 0x03) int10_set_mode(m, 0x03);
-  m.console.attr = m.vga.text[2u * m.bios.cursor_cell() + 1] & 0x7F;
-  m.console.pending_scan.reset();
+  Services& s = services();
+  if (s.machine.vga.graphics_mode() || s.bios.mode != 0x03) int10_set_mode(s, 0x03);
+  s.console.attr = s.machine.vga.text[2u * s.bios.cursor_cell() + 1] & 0x7F;
+  s.console.pending_scan.reset();
 }
 
 void SetTextColor(std::uint8_t k) {
-  std::uint8_t& attr = machine().console.attr;
+  std::uint8_t& attr = services().console.attr;
   attr = static_cast<std::uint8_t>((attr & 0x70) | (k & 0x0F) | (k >= 16 ? 0x80 : 0));
 }
 
 void SetTextBackground(std::uint8_t k) {
-  std::uint8_t& attr = machine().console.attr;
+  std::uint8_t& attr = services().console.attr;
   attr = static_cast<std::uint8_t>((attr & 0x8F) | (k & 0x07) << 4);
 }
 
 void ClearScreen() {
-  Machine& m = machine();
-  m.vga.clear_text(0, kColumns * kRows, m.console.attr);
-  int10_set_cursor_position(m, 0, 0, 0);
+  Services& s = services();
+  s.machine.vga.clear_text(0, kColumns * kRows, s.console.attr);
+  int10_set_cursor_position(s, 0, 0, 0);
 }
 
 void MoveCursor(std::uint8_t x, std::uint8_t y) {
   if (x < 1 || x > kColumns || y < 1 || y > kRows) return;
-  int10_set_cursor_position(machine(), 0, static_cast<std::uint8_t>(y - 1),
+  int10_set_cursor_position(services(), 0, static_cast<std::uint8_t>(y - 1),
                             static_cast<std::uint8_t>(x - 1));
 }
 
-void PutText(std::string_view s) {
-  Machine& m = machine();
-  check_break(m);
-  for (const char c : s) put_raw(m, static_cast<std::uint8_t>(c));
+void PutText(std::string_view text) {
+  Services& s = services();
+  check_break(s);
+  for (const char c : text) put_raw(s, static_cast<std::uint8_t>(c));
 }
 
 void PutChar(char ch) {
-  Machine& m = machine();
-  check_break(m);
-  put_raw(m, static_cast<std::uint8_t>(ch));
+  Services& s = services();
+  check_break(s);
+  put_raw(s, static_cast<std::uint8_t>(ch));
 }
 
 void NewLine() {
-  Machine& m = machine();
-  check_break(m);
-  put_raw(m, '\r');
-  put_raw(m, '\n');
+  Services& s = services();
+  check_break(s);
+  put_raw(s, '\r');
+  put_raw(s, '\n');
 }
 
 std::uint8_t GetKey() {
-  Machine& m = machine();
-  check_break(m);
-  if (m.console.pending_scan) return *std::exchange(m.console.pending_scan, std::nullopt);
-  const KeyPress key = m.wait_key();
-  check_break(m);  // Ctrl-Break while waiting: its 0000h key is not handed over
-  if (key.ch == 0) m.console.pending_scan = key.scan;
+  Services& s = services();
+  check_break(s);
+  if (s.console.pending_scan) return *std::exchange(s.console.pending_scan, std::nullopt);
+  const KeyPress key = s.machine.wait_key();
+  check_break(s);  // Ctrl-Break while waiting: its 0000h key is not handed over
+  if (key.ch == 0) s.console.pending_scan = key.scan;
   return key.ch;
 }
 

@@ -1,7 +1,8 @@
-// The text console of infoview: the operations of a DOS-era CRT unit over the
-// current Machine. Writes go straight to text memory at the cursor in the
-// current attribute and move the hardware cursor; after a Ctrl-Break the next
-// GetKey or write puts "^C" and a line break on the screen and ends with 255.
+// The text console of infoview: the operations of a DOS-era CRT unit on the
+// current Services (services.h). Writes go straight to text memory at the
+// cursor in the current attribute and move the hardware cursor; after a
+// Ctrl-Break the next GetKey or write puts "^C" and a line break on the screen
+// and ends with 255.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +11,13 @@
 
 namespace pc {
 
-// The text console of infoview (a CRT unit): its attribute and the scan code
-// of an extended key that GetKey returns on its next call.
+// The text console of infoview (a CRT unit): its attribute, the scan code
+// of an extended key that GetKey returns on its next call, and the flag that
+// its Ctrl-Break handler (INT 1Bh) sets.
 struct ConsoleState {
   std::uint8_t attr = 0x07;
   std::optional<std::uint8_t> pending_scan;
+  bool break_pending = false;
 };
 
 void ConsoleInit();

@@ -1,20 +1,15 @@
-// The Machine: emulated time, the status port, the keyboard buffer and the
-// one current Machine that the programs' free functions reach.
+// The Machine: emulated time, the status port and the keyboard buffer.
 //
 // Time moves only in wait_until(). Each stretch of time up to the next refresh
 // start or host event is handed to the host (which may sleep); at every refresh
 // start the CRTC start address is latched before the host is told, so a
 // host's frame shows what the display shows. This is the display's latch; the
-// only other one is the BIOS mode set's (bios.cpp), which shows the new mode's
-// page at once.
+// only other one is the BIOS mode set's (bios.cpp, above the Machine), which
+// shows the new mode's page at once.
 #include "platform/machine.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
-#include "platform/bios.h"
-#include "platform/dos.h"
 #include "platform/exit_status.h"
 #include "platform/vga_ports.h"
 
@@ -26,19 +21,6 @@ namespace {
 std::uint8_t input_status_1(Micros t) { return in_vertical_retrace(t) ? 0x09 : 0x00; }
 
 }  // namespace
-
-Machine::Machine() { bios_program_mode(*this, 0x03); }
-
-void Machine::power_on(std::string_view command) {
-  // The mode set latches the start address too: the display has shown this
-  // screen since power-on.
-  bios_program_mode(*this, 0x03);
-  // The prompt and the command as DOS echoed them, then the line end of Enter.
-  for (const char c : kDosPrompt) int10_teletype(*this, static_cast<std::uint8_t>(c), 0x07, false);
-  for (const char c : command) int10_teletype(*this, static_cast<std::uint8_t>(c), 0x07, false);
-  int10_teletype(*this, '\r', 0x07, false);
-  int10_teletype(*this, '\n', 0x07, false);
-}
 
 void Machine::wait_until(Micros t_us) {
   while (now_us() < t_us) {
@@ -115,10 +97,10 @@ bool Machine::poll_key(KeyPress& key) {
 
 void Machine::ctrl_break() {
   // The BIOS's Ctrl-Break: the buffer is flushed and a 0000h key stored, then
-  // INT 1Bh runs, whose handler (the console's) sets the flag.
+  // INT 1Bh runs.
   keyboard.clear();
   type_key({0, 0});
-  break_pending_ = true;
+  if (on_ctrl_break) on_ctrl_break();
 }
 
 void Machine::exit(int code) { throw ProgramEnd{code}; }
@@ -126,21 +108,5 @@ void Machine::exit(int code) { throw ProgramEnd{code}; }
 void Machine::record(std::string_view ev, std::initializer_list<TraceField> fields) {
   if (trace) trace->record(now_us(), ev, fields);
 }
-
-namespace detail {
-
-Machine* current_machine = nullptr;
-
-void no_current_machine() {
-  std::fputs("platform: no current Machine (a MachineScope is missing)\n", stderr);
-  std::abort();
-}
-
-}  // namespace detail
-
-MachineScope::MachineScope(Machine& m) : previous_(detail::current_machine) {
-  detail::current_machine = &m;
-}
-MachineScope::~MachineScope() { detail::current_machine = previous_; }
 
 }  // namespace pc

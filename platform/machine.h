@@ -1,21 +1,26 @@
-// The emulated PC: adapter, keyboard buffer, speaker, clock, and the state
-// that the BIOS, DOS and the console keep (bios.h, dos.h, console.h). One thread; emulated time
-// moves only through wait_until(), which hands each stretch of time to the host, latches the CRTC
-// start address at every refresh start and runs the host's events.
+// The emulated PC's hardware: adapter, keyboard buffer, speaker, clock, and
+// the port map that joins them. One thread; emulated time moves only through
+// wait_until(), which hands each stretch of time to the host, latches the
+// CRTC start address at every refresh start and runs the host's events.
 //
-// Programs reach the current Machine through the free functions of
-// platform/pc.h and platform/console.h; nothing else in platform/ is global.
+// The layers of platform/: a file includes its own layer and those below it,
+// never one above (scripts/dev/check-includes, a CTest test, checks it).
+//   programs   infoview/, wave/: the programs' calls, pc.h and console.h
+//   services   services.h (the Machine with what the BIOS, DOS and the console
+//              keep), bios.h, dos.h, console.h, pc.h
+//   machine    machine.h (this file), machine_host.h (the host's side)
+//   hardware   vga*.h, display.h, port_map.h, keyboard.h, speaker.h, clock.h
+// The Machine knows nothing of the BIOS, DOS or the console; its one hook
+// upward is on_ctrl_break, the INT 1Bh vector that the services set.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/bios.h"
 #include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/machine_host.h"
 #include "platform/port_map.h"
@@ -39,20 +44,18 @@ struct RunStopped {
 
 class Machine {
  public:
-  Machine();
+  Machine() = default;
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
 
-  Vga vga;
+  Vga vga;  // as the card comes up: the BIOS's mode set programs it
   Keyboard keyboard;
   Speaker speaker;
-  BiosVideoState bios;
-  ConsoleState console;
-  DosState dos;
   MachineHost* host = nullptr;  // none: waits jump, key waits throw RunStopped
   TraceSink* trace = nullptr;
-
-  // Text mode 03h with the DOS prompt and `command` on it, the cursor on the
-  // next row, as the screen was when DOS started the program.
-  void power_on(std::string_view command);
+  // INT 1Bh: run by ctrl_break() once the buffer holds its 0000h key. The
+  // services set it (the console's handler); none: nothing more happens.
+  std::function<void()> on_ctrl_break;
 
   // Clock.
   Micros now_us() const { return clock_.now_us(); }
@@ -84,9 +87,7 @@ class Machine {
   bool type_key(KeyPress key);
   KeyPress wait_key();
   bool poll_key(KeyPress& key);  // DOS 06h: false when none is waiting
-  void ctrl_break();             // Ctrl-Break pressed: flag set, 0000h buffered
-  bool break_pending() const { return break_pending_; }
-  void clear_break() { break_pending_ = false; }
+  void ctrl_break();             // Ctrl-Break pressed: 0000h buffered, INT 1Bh run
 
   [[noreturn]] void exit(int code);
   void record(std::string_view ev, std::initializer_list<TraceField> fields = {});
@@ -96,32 +97,6 @@ class Machine {
 
   Clock clock_;
   std::optional<Micros> last_status_read_us_;  // when Input Status 1 was last read
-  bool break_pending_ = false;
-};
-
-// The Machine that the programs' free functions reach. Inline: the programs'
-// video memory stores go through it in their hottest loops.
-namespace detail {
-extern Machine* current_machine;
-[[noreturn]] void no_current_machine();
-}  // namespace detail
-
-inline Machine& machine() {
-  if (detail::current_machine == nullptr) [[unlikely]]
-    detail::no_current_machine();
-  return *detail::current_machine;
-}
-
-// Makes a Machine current for its lifetime.
-class MachineScope {
- public:
-  explicit MachineScope(Machine& m);
-  ~MachineScope();
-  MachineScope(const MachineScope&) = delete;
-  MachineScope& operator=(const MachineScope&) = delete;
-
- private:
-  Machine* previous_;
 };
 
 }  // namespace pc

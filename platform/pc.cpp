@@ -1,4 +1,4 @@
-// The x86 string stores and the BIOS and DOS calls on the current Machine.
+// The x86 string stores on the current Machine.
 #include "platform/pc.h"
 
 #include <algorithm>

@@ -1,12 +1,13 @@
 // What a DOS program sees of the PC: port I/O, the video memory windows, the
-// x86 string stores, and the BIOS and DOS calls, all on the current Machine.
+// x86 string stores, and the BIOS and DOS calls, all on the current Services
+// (services.h) and its Machine.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/bios.h"
 #include "platform/dos.h"
-#include "platform/machine.h"
+#include "platform/services.h"
 
 namespace pc {
 
@@ -46,18 +47,18 @@ void rep_stosw(std::uint16_t segment, std::uint16_t offset, std::uint16_t value,
 void rep_movsb(std::uint16_t segment, std::uint16_t offset, const std::uint8_t* source,
                std::uint32_t count);
 
-// INT 10h and INT 21h on the current Machine (bios.h and dos.h have each
-// service, on a given Machine).
-inline void int10_set_mode(std::uint8_t mode) { int10_set_mode(machine(), mode); }  // AH=00h
-inline void int10_set_cursor_shape(std::uint8_t start, std::uint8_t end) {          // AH=01h
-  int10_set_cursor_shape(machine(), start, end);
+// INT 10h and INT 21h on the current Services (bios.h and dos.h have each
+// service, on a given Services).
+inline void int10_set_mode(std::uint8_t mode) { int10_set_mode(services(), mode); }  // AH=00h
+inline void int10_set_cursor_shape(std::uint8_t start, std::uint8_t end) {           // AH=01h
+  int10_set_cursor_shape(services(), start, end);
 }
 inline void int10_set_cursor_position(std::uint8_t page, std::uint8_t row,  // AH=02h
                                       std::uint8_t col) {
-  int10_set_cursor_position(machine(), page, row, col);
+  int10_set_cursor_position(services(), page, row, col);
 }
-inline bool int21_direct_input(std::uint8_t& ch) { return int21_direct_input(machine(), ch); }
-inline void int21_print_string(const std::uint8_t* text) { int21_print_string(machine(), text); }
-[[noreturn]] inline void int21_exit(std::uint8_t code) { int21_exit(machine(), code); }
+inline bool int21_direct_input(std::uint8_t& ch) { return int21_direct_input(services(), ch); }
+inline void int21_print_string(const std::uint8_t* text) { int21_print_string(services(), text); }
+[[noreturn]] inline void int21_exit(std::uint8_t code) { int21_exit(services(), code); }
 
 }  // namespace pc

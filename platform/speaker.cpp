@@ -6,8 +6,6 @@
 //      which hosts turn into sound (the headless host into a WAV file).
 #include "platform/speaker.h"
 
-#include "platform/machine.h"
-
 namespace pc {
 
 void Speaker::write_port(std::uint16_t port, std::uint8_t value, Micros now_us) {
@@ -60,17 +58,6 @@ void Speaker::note_change(Micros now_us) {
   const double hz = playing_hz();
   const double before = history_.empty() ? 0 : history_.back().hz;
   if (hz != before) history_.push_back({now_us, hz});
-}
-
-void speaker_on(Machine& m, std::uint16_t divisor) {
-  m.out(kTimerControl, 0xB6);
-  m.out(kTimerChannel2, static_cast<std::uint8_t>(divisor));
-  m.out(kTimerChannel2, static_cast<std::uint8_t>(divisor >> 8));
-  m.out(kSpeakerControl, static_cast<std::uint8_t>(m.in(kSpeakerControl) | 0x03));
-}
-
-void speaker_off(Machine& m) {
-  m.out(kSpeakerControl, static_cast<std::uint8_t>(m.in(kSpeakerControl)&0xFC));
 }
 
 }  // namespace pc

@@ -11,8 +11,6 @@
 
 namespace pc {
 
-class Machine;
-
 // The timer's input clock, and its whole hertz, which programs divide by a
 // tone's frequency to get the divisor.
 inline constexpr double kTimerHz = 1193181.6667;
@@ -49,9 +47,4 @@ class Speaker {
   std::vector<ToneChange> history_;
 };
 
-// The speaker as programs drive it: timer channel 2 loaded with `divisor`
-// (mode byte B6h, then the low and the high byte) and port 61h bits 0-1 set;
-// off clears the two bits again.
-void speaker_on(Machine& m, std::uint16_t divisor);
-void speaker_off(Machine& m);
 }  // namespace pc

@@ -12,7 +12,7 @@
 #include "platform/host/formats/sauce.h"
 #include "platform/host/formats/xbin.h"
 #include "platform/host/outputs/shot_writer.h"
-#include "platform/machine.h"
+#include "platform/services.h"
 #include "tests/host/temp_dir.h"
 
 namespace pc::host {
@@ -134,8 +134,9 @@ TEST(BinaryText, IsTheCellsThenEofAndSauceForA9DotVgaScreen) {
 }
 
 TEST(XBin, HoldsThePaletteOfTheMomentTheRomFontAndTheCells) {
-  Machine machine;
-  machine.power_on("test");
+  Services services;
+  services.power_on("test");
+  Machine& machine = services.machine;
   // Half way through a fade: every entry at half its level.
   for (auto& entry : machine.vga.dac.entries)
     for (std::uint8_t& v : entry) v = static_cast<std::uint8_t>(v / 2);
@@ -184,8 +185,9 @@ class ArtShotTest : public test::TempDirTest {
 };
 
 TEST_F(ArtShotTest, TextShotsCarryTheVisiblePageAndTheRunsCredits) {
-  Machine machine;
-  machine.power_on("test");
+  Services services;
+  services.power_on("test");
+  Machine& machine = services.machine;
   machine.wait_until(1'234'567);
   std::string error;
   ASSERT_TRUE(write_shot(path("s.bin"), machine, {"wave", "1.0"}, error)) << error;
@@ -203,9 +205,10 @@ TEST_F(ArtShotTest, TextShotsCarryTheVisiblePageAndTheRunsCredits) {
 }
 
 TEST_F(ArtShotTest, TextShotsAreRefusedInThe256ColourMode) {
-  Machine machine;
-  machine.power_on("test");
-  int10_set_mode(machine, 0x13);
+  Services services;
+  services.power_on("test");
+  Machine& machine = services.machine;
+  int10_set_mode(services, 0x13);
   for (const char* name : {"g.bin", "g.xb"}) {
     std::string error;
     EXPECT_FALSE(write_shot(path(name), machine, {"wave", "1.0"}, error));

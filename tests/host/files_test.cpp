@@ -10,7 +10,7 @@
 #include "platform/host/formats/wav_writer.h"
 #include "platform/host/outputs/shot_writer.h"
 #include "platform/host/sound/speaker_synth.h"
-#include "platform/machine.h"
+#include "platform/services.h"
 #include "tests/common/read_png.h"
 #include "tests/host/temp_dir.h"
 
@@ -47,8 +47,9 @@ TEST_F(FilesTest, APngReadsBackPixelForPixel) {
 }
 
 TEST_F(FilesTest, PngShotsHaveTheAdaptersResolution) {
-  Machine machine;
-  machine.power_on("test");
+  Services services;
+  services.power_on("test");
+  Machine& machine = services.machine;
   std::string error;
   ASSERT_TRUE(write_shot(path("text.png"), machine, {"test", "1.0"}, error)) << error;
   const Picture text = read_png(path("text.png"));
@@ -60,7 +61,7 @@ TEST_F(FilesTest, PngShotsHaveTheAdaptersResolution) {
     for (int x = 0; x < 9; ++x) lit |= text.pixels[y * 720 + x] == 0xAAAAAA;
   EXPECT_TRUE(lit);
 
-  int10_set_mode(machine, 0x13);
+  int10_set_mode(services, 0x13);
   machine.vga.latch_start_address();
   ASSERT_TRUE(write_shot(path("graphics.png"), machine, {"test", "1.0"}, error)) << error;
   const Picture graphics = read_png(path("graphics.png"));

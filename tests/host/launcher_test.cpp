@@ -14,7 +14,7 @@
 
 #include "platform/console.h"
 #include "platform/host/launch/host_table.h"
-#include "platform/machine.h"
+#include "platform/services.h"
 #include "tests/host/temp_dir.h"
 
 namespace pc::host {

@@ -11,6 +11,7 @@
 #include "platform/host/launch/output_parts.h"
 #include "platform/host/outputs/shot_writer.h"
 #include "platform/keys.h"
+#include "platform/services.h"
 #include "tests/host/temp_dir.h"
 
 namespace pc::host {
@@ -31,7 +32,7 @@ class RunTest : public test::TempDirTest {
     host_ = std::make_unique<host::Run>(make_headless_host(), options.keys, "test");
     add_outputs(*host_, options, true);
     machine_.host = host_.get();
-    machine_.power_on("test");
+    services_.power_on("test");
     host_->start(machine_);
   }
 
@@ -43,7 +44,8 @@ class RunTest : public test::TempDirTest {
     }
   }
 
-  Machine machine_;
+  Services services_;
+  Machine& machine_ = services_.machine;
   std::unique_ptr<host::Run> host_;
 };
 
@@ -125,9 +127,9 @@ TEST_F(RunTest, PollingDoesNotTypeADelayedKeyEarly) {
 TEST_F(RunTest, CtrlBreakIsPressedAtItsTime) {
   start("+20 ctrl-break");
   machine_.delay_us(19 * kMs);
-  EXPECT_FALSE(machine_.break_pending());
+  EXPECT_FALSE(services_.console.break_pending);
   machine_.delay_us(1 * kMs);
-  EXPECT_TRUE(machine_.break_pending());
+  EXPECT_TRUE(services_.console.break_pending);
 }
 
 TEST_F(RunTest, DelayedKeysTypedIntoAFullBufferAreDropped) {
@@ -166,7 +168,7 @@ TEST_F(RunTest, ATimedShotShowsTheScreenAtThatMoment) {
   put_text(0, "during");
   machine_.delay_us(100 * kMs);
   put_text(0, "after!");
-  EXPECT_EQ(host_->finish(machine_, 0, false), 0);
+  EXPECT_EQ(host_->finish(services_, 0, false), 0);
   const std::string text = read_file(path("at100.txt"));
   EXPECT_EQ(text.substr(0, 6), "during");
   // At 0 ms: the DOS prompt with the command, as power-on left it.
@@ -187,7 +189,7 @@ TEST_F(RunTest, EndShotsAreWrittenAtFinish) {
   put_text(0, "Hi", 0x4F);
   machine_.vga.text[2 * 80] = 0xC4;              // row 2: box drawing
   machine_.vga.text[2 * (24 * 80 + 79)] = 0x01;  // last cell: a smiley
-  ASSERT_EQ(host_->finish(machine_, 0, false), 0);
+  ASSERT_EQ(host_->finish(services_, 0, false), 0);
 
   const std::string text = read_file(path("end.txt"));
   std::string expected =
@@ -208,7 +210,7 @@ TEST_F(RunTest, AShotLaterThanTheRunIsReportedNotSilentlyMissing) {
   start("", options);
   machine_.delay_us(10 * kMs);
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(host_->finish(machine_, 0, false), 4);
+  EXPECT_EQ(host_->finish(services_, 0, false), 4);
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("late.txt"), std::string::npos) << err;
   EXPECT_FALSE(fs::exists(path("late.txt")));
@@ -225,7 +227,7 @@ TEST_F(RunTest, AStoppedRunStillTakesItsLaterShotsAndItsEndShotAtTheStop) {
   std::string error;
   ASSERT_TRUE(write_shot(path("at-stop.png"), machine_, {"test", "1.0"}, error)) << error;
   EXPECT_THROW(machine_.wait_key(), RunStopped);
-  EXPECT_EQ(host_->finish(machine_, 3, true), 3);
+  EXPECT_EQ(host_->finish(services_, 3, true), 3);
   EXPECT_EQ(read_file(path("later.txt")).substr(0, 4), "menu");
   EXPECT_TRUE(read_file(path("end.png")) == read_file(path("at-stop.png")));
   EXPECT_FALSE(read_file(path("later.png")) == read_file(path("at-stop.png")));
@@ -240,7 +242,7 @@ TEST_F(RunTest, TheTraceHasOneJsonObjectALineEndingInTheExit) {
   machine_.delay_us(2500);
   machine_.wait_key();
   EXPECT_THROW(machine_.wait_key(), RunStopped);
-  ASSERT_EQ(host_->finish(machine_, 3, true), 3);
+  ASSERT_EQ(host_->finish(services_, 3, true), 3);
   EXPECT_EQ(machine_.trace, nullptr);
   EXPECT_EQ(read_file(path("trace.jsonl")),
             "{\"t\": 10, \"ev\": \"key-typed\", \"ch\": 97, \"scan\": 30}\n"
@@ -257,7 +259,7 @@ TEST_F(RunTest, AFileThatCannotBeWrittenFailsTheFinishButNotTheOthers) {
   options.audio_file = path("audio.wav");
   start("", options);
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(host_->finish(machine_, 0, false), 4);
+  EXPECT_EQ(host_->finish(services_, 0, false), 4);
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("no/such/dir/end.txt"), std::string::npos) << err;
   EXPECT_TRUE(fs::exists(path("end.txt")));

@@ -10,7 +10,7 @@
 #include "infoview/uncrunch.h"
 #include "infoview/viewer.h"
 #include "platform/clock.h"
-#include "platform/machine.h"
+#include "platform/services.h"
 #include "tests/infoview/run_infoview.h"
 
 namespace infoview {
@@ -175,8 +175,9 @@ std::vector<Viewer> Viewers() {
 // leaves (white on black), the picture drawn at 1, then again after every key
 // at the position the key gives within the limits.
 Screen Expected(const Viewer& v, const std::string& keys) {
-  pc::Machine m;
-  pc::MachineScope scope(m);
+  pc::Services services;
+  pc::ServicesScope scope(services);
+  pc::Machine& m = services.machine;
   for (std::size_t i = 0; i < 4000; i += 2) {
     m.vga.text[i] = ' ';
     m.vga.text[i + 1] = 0x0F;

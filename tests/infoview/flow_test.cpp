@@ -48,7 +48,7 @@ TEST(PlayLogonIntro, EndsBlackWithTheCursorHiddenAndThePaletteSaved) {
   EXPECT_EQ(SavedPalette, found);
   for (const auto& entry : t.m.vga.dac.entries) EXPECT_EQ(entry, (std::array<std::uint8_t, 3>{}));
   EXPECT_TRUE(t.m.vga.crtc.cursor_disabled());
-  EXPECT_EQ(t.m.console.attr & 0x0F, 15);
+  EXPECT_EQ(t.services.console.attr & 0x0F, 15);
 }
 
 TEST(PlayLogonIntro, ShowsTheCursorOnlyInTheSecondScene) {

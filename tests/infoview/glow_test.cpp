@@ -48,9 +48,9 @@ TEST(TypeGlow, TypesFiftyFiveOfTheSceneLinesFiftySixCharacters) {
   }
   EXPECT_EQ(t.ch(65, 10), ' ') << "the closing full stop never shows";
   EXPECT_EQ(t.m.now_us() - start, 55u * 155u * 1000u) << "5 + 3 x 50 ms a character";
-  EXPECT_EQ(t.m.bios.cursor_col, 64) << "right of the last character (from 0)";
-  EXPECT_EQ(t.m.bios.cursor_row, 9);
-  EXPECT_EQ(t.m.console.attr & 0x0F, 8);
+  EXPECT_EQ(t.services.bios.cursor_col, 64) << "right of the last character (from 0)";
+  EXPECT_EQ(t.services.bios.cursor_row, 9);
+  EXPECT_EQ(t.services.console.attr & 0x0F, 8);
 }
 
 TEST(TypeGlow, EachCharacterFlaresWhiteThenLightGreyThenDarkGrey) {
@@ -91,9 +91,9 @@ TEST(TypeGlow, EmptyTextWritesNothingAndLeavesDarkGrey) {
   TypeGlow(20, 3, 50, "");
   EXPECT_EQ(t.m.vga.text, before);
   EXPECT_EQ(t.m.now_us(), start);
-  EXPECT_EQ(t.m.bios.cursor_col, 4);
-  EXPECT_EQ(t.m.bios.cursor_row, 6);
-  EXPECT_EQ(t.m.console.attr, 0x18) << "dark grey, background kept";
+  EXPECT_EQ(t.services.bios.cursor_col, 4);
+  EXPECT_EQ(t.services.bios.cursor_row, 6);
+  EXPECT_EQ(t.services.console.attr, 0x18) << "dark grey, background kept";
 }
 
 TEST(MoveSelection, ComparesTheDirectionExactlyAndWraps) {

@@ -12,8 +12,8 @@
 
 #include "platform/console.h"
 #include "platform/keys.h"
-#include "platform/machine.h"
 #include "platform/machine_host.h"
+#include "platform/services.h"
 #include "tests/infoview/infoview_state.h"
 
 namespace infoview::test {
@@ -48,13 +48,14 @@ class ProbeHost : public pc::MachineHost {
 };
 
 struct TestMachine {
-  pc::Machine m;
+  pc::Services services;
+  pc::Machine& m = services.machine;
   ProbeHost host;
-  pc::MachineScope scope{m};
+  pc::ServicesScope scope{services};
 
   TestMachine() {
     reset_infoview_to_load();
-    m.power_on("infoview");
+    services.power_on("infoview");
     m.host = &host;
     pc::ConsoleInit();
   }

@@ -13,9 +13,9 @@ namespace {
 class ConsoleTest : public test::PoweredOn {
  protected:
   ConsoleTest() { ConsoleInit(); }
-  std::uint8_t attr() const { return m.console.attr; }
-  int cursor_x() const { return m.bios.cursor_col + 1; }
-  int cursor_y() const { return m.bios.cursor_row + 1; }
+  std::uint8_t attr() const { return svc.console.attr; }
+  int cursor_x() const { return svc.bios.cursor_col + 1; }
+  int cursor_y() const { return svc.bios.cursor_row + 1; }
 };
 
 TEST_F(ConsoleTest, InitTakesTheAttributeUnderTheCursorWithoutBlink) {
@@ -29,7 +29,7 @@ TEST_F(ConsoleTest, InitTurnsAGraphicsModeIntoColourText) {
   int10_set_mode(0x13);
   ConsoleInit();
   EXPECT_FALSE(m.vga.graphics_mode());
-  EXPECT_EQ(m.bios.mode, 0x03);
+  EXPECT_EQ(svc.bios.mode, 0x03);
   EXPECT_EQ(attr(), 0x07);
 }
 
@@ -47,7 +47,7 @@ TEST_F(ConsoleTest, ColourOperationsSetTheirBitsOfTheAttribute) {
       {[] { SetTextBackground(7); }, 0x8F, 0xFF},
   };
   for (const auto& c : cases) {
-    m.console.attr = c.before;
+    svc.console.attr = c.before;
     c.op();
     EXPECT_EQ(attr(), c.after) << "from " << int{c.before};
   }
@@ -187,7 +187,7 @@ TEST_F(ConsoleTest, CtrlBreakAtTheNextWriteOrKeyReadPrintsCaretCAndExits255) {
     EXPECT_EQ(row_text(2, 4, 3), "^C ");
     EXPECT_EQ(cursor_x(), 1);
     EXPECT_EQ(cursor_y(), 4);
-    EXPECT_FALSE(m.break_pending());
+    EXPECT_FALSE(svc.console.break_pending);
   }
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/bios.h"
 #include "platform/pc.h"
 #include "tests/platform/platform_fixture.h"
 
@@ -183,49 +182,19 @@ TEST_F(MachineTest, KeyWaitAsksTheHostAndPollGivesItAChance) {
   m.host = nullptr;
 }
 
-TEST_F(MachineTest, CtrlBreakFlushesTheBufferAndLeavesAZeroKey) {
-  m.type_key({'a', 0x1E});
-  m.ctrl_break();
-  EXPECT_TRUE(m.break_pending());
-  EXPECT_EQ(m.keyboard.size(), 1u);
-  EXPECT_EQ(*m.keyboard.pop(), (KeyPress{0, 0}));
+TEST_F(MachineTest, CtrlBreakFlushesTheBufferLeavesAZeroKeyThenRunsInt1B) {
+  Machine bare;  // the hardware alone: INT 1Bh is what the test sets
+  std::size_t buffered_when_run = 0;
+  bare.on_ctrl_break = [&] { buffered_when_run = bare.keyboard.size(); };
+  bare.type_key({'a', 0x1E});
+  bare.ctrl_break();
+  EXPECT_EQ(buffered_when_run, 1u);  // the 'a' flushed, the 0000h key stored first
+  EXPECT_EQ(bare.keyboard.size(), 1u);
+  EXPECT_EQ(*bare.keyboard.pop(), (KeyPress{0, 0}));
 }
 
 TEST_F(MachineTest, ExitThrowsProgramEnd) {
   EXPECT_EQ(test::exit_code_of([this] { m.exit(7); }), 7);
-}
-
-TEST_F(MachineTest, PowerOnShowsThePromptWithTheCommandAndTheCursorBelow) {
-  EXPECT_EQ(row_text(0, 0, 18), "C:\\ZEL96>infoview ");
-  EXPECT_EQ(row_text(1), std::string(80, ' '));
-  for (int col = 0; col < 80; ++col) EXPECT_EQ(attr_at(0, col), 0x07);
-  EXPECT_EQ(hardware_cursor(), 80);
-  EXPECT_EQ(m.bios.cursor_row, 1);
-  EXPECT_EQ(m.bios.cursor_col, 0);
-  EXPECT_EQ(m.bios.mode, 0x03);
-  EXPECT_EQ(m.now_us(), 0u);
-}
-
-TEST_F(MachineTest, PowerOnRecordsNoModeEvent) {
-  Machine other;
-  RecordingSink sink;
-  other.trace = &sink;
-  other.power_on("wave");
-  EXPECT_TRUE(sink.events.empty());
-  int10_set_mode(other, 0x13);
-  ASSERT_EQ(sink.events.size(), 1u);
-  EXPECT_EQ(sink.events[0].ev, "mode");
-  EXPECT_EQ(sink.events[0].fields[0].second, 0x13);
-}
-
-TEST_F(MachineTest, MachineScopeRestoresThePreviousMachine) {
-  EXPECT_EQ(&machine(), &m);
-  {
-    Machine inner;
-    MachineScope s(inner);
-    EXPECT_EQ(&machine(), &inner);
-  }
-  EXPECT_EQ(&machine(), &m);
 }
 
 }  // namespace

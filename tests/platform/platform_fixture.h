@@ -1,12 +1,13 @@
-// A powered-on Machine made current for one test, with helpers to read the
-// text screen, and the exit code of a call that ends the program.
+// A powered-on PC (Services and its Machine) made current for one test, with
+// helpers to read the text screen, and the exit code of a call that ends the
+// program.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/services.h"
 
 namespace pc::test {
 
@@ -25,7 +26,7 @@ int exit_code_of(Fn&& fn) {
 
 class PoweredOn : public ::testing::Test {
  protected:
-  PoweredOn() { m.power_on("infoview"); }
+  PoweredOn() { svc.power_on("infoview"); }
 
   // The characters of screen row `row` (from 0), `length` of them from `col`.
   std::string row_text(int row, int col = 0, int length = 80) const {
@@ -37,8 +38,9 @@ class PoweredOn : public ::testing::Test {
   std::uint8_t char_at(int row, int col) const { return m.vga.text[2 * (row * 80 + col)]; }
   int hardware_cursor() const { return m.vga.crtc.cursor_location(); }
 
-  Machine m;
-  MachineScope scope{m};
+  Services svc;
+  Machine& m = svc.machine;
+  ServicesScope scope{svc};
 };
 
 }  // namespace pc::test

@@ -33,9 +33,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  pc::Machine m;
-  pc::MachineScope scope(m);
-  m.power_on("scan_out_dump");
+  pc::Services services;
+  pc::ServicesScope scope(services);
+  services.power_on("scan_out_dump");
+  pc::Machine& m = services.machine;
   pc::ConsoleInit();
   pc::MoveCursor(1, 3);
   pc::PutText("All 256 codes (00h-FFh), 32 a row, in colours 1-15 on black:");

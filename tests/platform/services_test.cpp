@@ -1,7 +1,10 @@
-// BIOS video 01h/02h/teletype, DOS 06h/09h/4Ch and the speaker.
+// Power-on, BIOS video 01h/02h/teletype, DOS 06h/09h/4Ch and the speaker.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/bios.h"
 #include "platform/dos.h"
@@ -12,6 +15,46 @@ namespace pc {
 namespace {
 
 using ServicesTest = test::PoweredOn;
+
+TEST_F(ServicesTest, PowerOnShowsThePromptWithTheCommandAndTheCursorBelow) {
+  EXPECT_EQ(row_text(0, 0, 18), "C:\\ZEL96>infoview ");
+  EXPECT_EQ(row_text(1), std::string(80, ' '));
+  for (int col = 0; col < 80; ++col) EXPECT_EQ(attr_at(0, col), 0x07);
+  EXPECT_EQ(hardware_cursor(), 80);
+  EXPECT_EQ(svc.bios.cursor_row, 1);
+  EXPECT_EQ(svc.bios.cursor_col, 0);
+  EXPECT_EQ(svc.bios.mode, 0x03);
+  EXPECT_EQ(m.now_us(), 0u);
+}
+
+TEST_F(ServicesTest, PowerOnRecordsNoModeEvent) {
+  class ModeSink : public TraceSink {
+   public:
+    void record(Micros, std::string_view ev, std::initializer_list<TraceField> fields) override {
+      events.emplace_back(std::string(ev), fields.size() > 0 ? fields.begin()->second : -1);
+    }
+    std::vector<std::pair<std::string, std::int64_t>> events;
+  } sink;
+  Services other;
+  other.machine.trace = &sink;
+  other.power_on("wave");
+  EXPECT_TRUE(sink.events.empty());
+  int10_set_mode(other, 0x13);
+  ASSERT_EQ(sink.events.size(), 1u);
+  EXPECT_EQ(sink.events[0], (std::pair<std::string, std::int64_t>{"mode", 0x13}));
+}
+
+TEST_F(ServicesTest, ServicesScopeRestoresThePreviousServices) {
+  EXPECT_EQ(&services(), &svc);
+  EXPECT_EQ(&machine(), &m);
+  {
+    Services inner;
+    ServicesScope s(inner);
+    EXPECT_EQ(&services(), &inner);
+    EXPECT_EQ(&machine(), &inner.machine);
+  }
+  EXPECT_EQ(&services(), &svc);
+}
 
 TEST_F(ServicesTest, CursorShapeIsEmulatedForTheSixteenLineCell) {
   const struct {
@@ -29,7 +72,7 @@ TEST_F(ServicesTest, CursorShapeIsEmulatedForTheSixteenLineCell) {
   }
   int10_set_cursor_shape(0xFF, 0xFF);
   EXPECT_TRUE(m.vga.crtc.cursor_disabled());
-  EXPECT_EQ(m.bios.cursor_type, 0xFFFF);
+  EXPECT_EQ(svc.bios.cursor_type, 0xFFFF);
   int10_set_cursor_shape(0x06, 0x07);
   EXPECT_FALSE(m.vga.crtc.cursor_disabled());
 }
@@ -51,16 +94,16 @@ TEST_F(ServicesTest, PrintStringTypesUpToTheDollarKeepingAttributes) {
   EXPECT_EQ(row_text(22, 0, 10), "more text ");
   EXPECT_EQ(attr_at(21, 0), 0x1E);
   EXPECT_EQ(attr_at(22, 0), 0x07);
-  EXPECT_EQ(m.bios.cursor_row, 22);
-  EXPECT_EQ(m.bios.cursor_col, 9);
+  EXPECT_EQ(svc.bios.cursor_row, 22);
+  EXPECT_EQ(svc.bios.cursor_col, 9);
   EXPECT_EQ(hardware_cursor(), 22 * 80 + 9);
 }
 
 TEST_F(ServicesTest, TeletypeScrollsPastTheLastRow) {
   int10_set_cursor_position(0, 24, 79);
-  int10_teletype(m, 'x', 0x07, false);
-  EXPECT_EQ(m.bios.cursor_row, 24);
-  EXPECT_EQ(m.bios.cursor_col, 0);
+  int10_teletype(svc, 'x', 0x07, false);
+  EXPECT_EQ(svc.bios.cursor_row, 24);
+  EXPECT_EQ(svc.bios.cursor_col, 0);
   EXPECT_EQ(char_at(23, 79), 'x');
   EXPECT_EQ(row_text(24), std::string(80, ' '));
   EXPECT_EQ(row_text(0, 0, 8), std::string(8, ' '));  // the prompt row went up and away
@@ -79,8 +122,10 @@ TEST_F(ServicesTest, DirectInputHandsOverKeysAndExtendedKeysInTwoCalls) {
   EXPECT_EQ(ch, 'q');
   EXPECT_FALSE(int21_direct_input(ch));
   m.ctrl_break();
+  EXPECT_TRUE(svc.console.break_pending);
   ASSERT_TRUE(int21_direct_input(ch));
   EXPECT_EQ(ch, 0x03);  // Ctrl-Break reaches the program as Ctrl-C
+  EXPECT_FALSE(svc.console.break_pending);
 }
 
 TEST_F(ServicesTest, DosExitEndsWithItsCode) {
@@ -89,10 +134,10 @@ TEST_F(ServicesTest, DosExitEndsWithItsCode) {
 
 TEST_F(ServicesTest, PromptFollowsOnTheNextLine) {
   int10_set_cursor_position(0, 5, 12);
-  dos_show_prompt(m);
+  dos_show_prompt(svc);
   EXPECT_EQ(row_text(6, 0, 9), "C:\\ZEL96>");
-  EXPECT_EQ(m.bios.cursor_row, 6);
-  EXPECT_EQ(m.bios.cursor_col, 9);
+  EXPECT_EQ(svc.bios.cursor_row, 6);
+  EXPECT_EQ(svc.bios.cursor_col, 9);
 }
 
 TEST_F(ServicesTest, SpeakerPlaysTheTimerRateWhileGateAndDataAreOn) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/services.h"
 
 namespace screens_test {
 
@@ -14,7 +14,7 @@ inline constexpr int kCells = 2000;
 
 class TextPage {
  public:
-  TextPage() : scope_(machine_) { clear(); }
+  TextPage() : scope_(services_) { clear(); }
   void clear() { std::fill(machine_.vga.text.begin(), machine_.vga.text.end(), kUntouched); }
   std::uint8_t ch(int cell) const { return machine_.vga.text[static_cast<std::size_t>(2 * cell)]; }
   std::uint8_t attr(int cell) const {
@@ -29,8 +29,9 @@ class TextPage {
   const pc::Vga& vga() const { return machine_.vga; }
 
  private:
-  pc::Machine machine_;
-  pc::MachineScope scope_;
+  pc::Services services_;
+  pc::Machine& machine_ = services_.machine;
+  pc::ServicesScope scope_;
 };
 
 }  // namespace screens_test

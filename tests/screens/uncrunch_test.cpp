@@ -130,11 +130,11 @@ TEST(UncrunchScreen, LeavesTheConsoleCursorAndAttribute) {
   TextPage page;
   pc::Machine& m = pc::machine();
   const auto cursor = m.vga.crtc.cursor_location();
-  const auto console_attr = m.console.attr;
+  const auto console_attr = pc::services().console.attr;
   const std::uint8_t stream[] = {15, 20, 'A', 24, 'B'};
   infoview::UncrunchScreen(stream, 0, sizeof stream);
   EXPECT_EQ(m.vga.crtc.cursor_location(), cursor);
-  EXPECT_EQ(m.console.attr, console_attr);
+  EXPECT_EQ(pc::services().console.attr, console_attr);
 }
 
 }  // namespace

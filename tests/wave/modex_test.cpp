@@ -5,7 +5,6 @@
 #include <sstream>
 #include <string>
 
-#include "platform/machine.h"
 #include "platform/pc.h"
 #include "wave/modex.h"
 
@@ -70,12 +69,13 @@ TEST(ModeTable, HoldsEveryListByteForByteInItsOrder) {
 
 class SetXMode : public ::testing::Test {
  protected:
-  SetXMode() : scope_(m) { m.power_on("wave"); }
+  SetXMode() : scope_(services_) { services_.power_on("wave"); }
   std::uint8_t crtc(int index) const { return m.vga.crtc.regs[index]; }
-  pc::Machine m;
+  pc::Services services_;
+  pc::Machine& m = services_.machine;
 
  private:
-  pc::MachineScope scope_;
+  pc::ServicesScope scope_;
 };
 
 TEST_F(SetXMode, ModeZeroGivesThe320x200PagesWithAllMemoryClear) {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/services.h"
 #include "tests/wave/wave_state.h"
 #include "wave/modex.h"
 #include "wave/wave.h"
@@ -15,8 +15,8 @@ namespace wave {
 
 class WaveMachine : public ::testing::Test {
  protected:
-  WaveMachine() : scope_(m) {
-    m.power_on("wave");
+  WaveMachine() : scope_(services_) {
+    services_.power_on("wave");
     reset_wave_to_load();
     // Start's set-up: the mode, then the page pair.
     Set_X_Mode(0, 320);
@@ -33,10 +33,11 @@ class WaveMachine : public ::testing::Test {
       for (int x = 0; x < 320; ++x) pixel(page, x, y) = value;
   }
 
-  pc::Machine m;
+  pc::Services services_;
+  pc::Machine& m = services_.machine;
 
  private:
-  pc::MachineScope scope_;
+  pc::ServicesScope scope_;
 };
 
 }  // namespace wave

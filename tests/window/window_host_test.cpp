@@ -21,7 +21,7 @@
 #include "platform/host/window/frame_presenter.h"
 #include "platform/host/window/texture_presenter.h"
 #include "platform/host/window/window_host.h"
-#include "platform/machine.h"
+#include "platform/services.h"
 
 // After the platform's headers: X11's names (KeyPress...) are macros.
 #include <SDL_syswm.h>
@@ -36,7 +36,7 @@ class WindowHostTest : public ::testing::Test {
     std::string why;
     if (kWindowHost.availability(options_, why) != Availability::kHere)
       GTEST_SKIP() << "no display (run under xvfb-run): " << why;
-    machine_.power_on("test");
+    services_.power_on("test");
   }
   void TearDown() override {
     machine_.host = nullptr;
@@ -100,7 +100,8 @@ class WindowHostTest : public ::testing::Test {
   }
 
   LaunchOptions options_;
-  Machine machine_;
+  Services services_;
+  Machine& machine_ = services_.machine;
   std::unique_ptr<host::Run> host_;
 };
 
@@ -110,7 +111,7 @@ TEST_F(WindowHostTest, ThePictureFillsA4By3RectangleWithBlackBarsAroundIt) {
     machine_.vga.text[2 * i] = 0xDB;
     machine_.vga.text[2 * i + 1] = 0x0F;
   }
-  int10_set_cursor_shape(machine_, 0x20, 0x00);  // no cursor
+  int10_set_cursor_shape(services_, 0x20, 0x00);  // no cursor
   open();
   ASSERT_NE(window(), nullptr);
   wait_ms(100);
@@ -164,7 +165,7 @@ TEST_F(WindowHostTest, CtrlPauseIsCtrlBreak) {
   open();
   push_key(SDLK_PAUSE, KMOD_LCTRL);
   wait_ms(30);
-  EXPECT_TRUE(machine_.break_pending());
+  EXPECT_TRUE(services_.console.break_pending);
 }
 
 TEST_F(WindowHostTest, ClosingTheWindowStopsTheRunAtOnceWithStatus130) {
@@ -179,7 +180,7 @@ TEST_F(WindowHostTest, ClosingTheWindowStopsTheRunAtOnceWithStatus130) {
     EXPECT_EQ(stop.code, 130);
     EXPECT_LT(machine_.now_us(), Micros{1'000'000});
   }
-  EXPECT_EQ(host_->finish(machine_, 130, true), 130);  // no waiting for a key after a close
+  EXPECT_EQ(host_->finish(services_, 130, true), 130);  // no waiting for a key after a close
 }
 
 TEST_F(WindowHostTest, EmulatedTimeDoesNotRunAheadOfTheWallClockTimesTheSpeed) {
@@ -233,7 +234,7 @@ TEST_F(WindowHostTest, ShiftF12RecordsBetweenTwoPressesUnderAFreshNameAndTheEndS
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     push_key(SDLK_SPACE);  // closes the end screen
   });
-  host_->finish(machine_, 0, false);
+  host_->finish(services_, 0, false);
   user.join();
   std::filesystem::current_path(cwd);
   for (const char* name : {"test-0002.mp4", "test-0003.mp4"}) {
@@ -258,7 +259,7 @@ TEST_F(WindowHostTest, AtTheEndDosShowsItsPromptAndTheWindowWaitsForAKey) {
     push_key(SDLK_SPACE);  // pressed while the end screen shows
   });
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(host_->finish(machine_, 0, false), 0);
+  EXPECT_EQ(host_->finish(services_, 0, false), 0);
   user.join();
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
   // The prompt with the command that started the program, and after it the

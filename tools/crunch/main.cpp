@@ -21,7 +21,7 @@
 #include "platform/host/formats/binary_text.h"
 #include "platform/host/formats/file_writer.h"
 #include "platform/host/formats/xbin.h"
-#include "platform/machine.h"
+#include "platform/services.h"
 #include "tools/crunch/art_source.h"
 #include "tools/crunch/crunch_encoder.h"
 #include "tools/crunch/render.h"
@@ -170,8 +170,9 @@ int export_pictures(const std::string& dir, const std::vector<std::string>& sour
     std::fprintf(stderr, "crunch: cannot make %s: %s\n", dir.c_str(), ec.message().c_str());
     return 1;
   }
-  pc::Machine machine;
-  machine.power_on("");
+  pc::Services services;
+  pc::Machine& machine = services.machine;
+  services.power_on("");
   const pc::host::TextPalette palette = pc::host::text_palette(machine.vga);
   for (const std::string& path : sources) {
     crunch::ArtSource art;

@@ -6,7 +6,7 @@
 #include "platform/bios.h"
 #include "platform/display.h"
 #include "platform/host/formats/png_writer.h"
-#include "platform/machine.h"
+#include "platform/services.h"
 
 namespace crunch {
 
@@ -22,9 +22,10 @@ int picture_rows(std::size_t listed) { return std::max(kScreenRows, static_cast<
 
 std::vector<std::uint8_t> decode_picture(const std::vector<std::uint8_t>& stream, int rows) {
   std::vector<std::uint8_t> cells(static_cast<std::size_t>(std::max(rows, 0)) * kRowBytes);
-  pc::Machine machine;
-  pc::MachineScope scope(machine);
-  machine.power_on("");
+  pc::Services services;
+  pc::ServicesScope scope(services);
+  pc::Machine& machine = services.machine;
+  services.power_on("");
   for (int first = 0; first < rows; first += kScreenRows) {
     machine.vga.clear_text(0, 2000, 0x00);
     infoview::UncrunchScreen(stream.data(), static_cast<std::int16_t>(-80 * first),
@@ -46,10 +47,11 @@ bool render_png(const std::vector<std::uint8_t>& stream, int rows, const std::st
   whole.width = pc::kTextWidth;
   whole.height = rows * kCellHeight;
   whole.pixels.assign(static_cast<std::size_t>(whole.width) * whole.height, 0);
-  pc::Machine machine;
-  pc::MachineScope scope(machine);
-  machine.power_on("");
-  pc::int10_set_cursor_shape(machine, 0xFF, 0xFF);  // no cursor, so that only the picture shows
+  pc::Services services;
+  pc::ServicesScope scope(services);
+  pc::Machine& machine = services.machine;
+  services.power_on("");
+  pc::int10_set_cursor_shape(services, 0xFF, 0xFF);  // no cursor, so that only the picture shows
   machine.vga.latch_start_address();
   for (int first = 0; first < rows; first += kScreenRows) {
     const std::size_t shown_rows = std::min(kScreenRows, rows - first);

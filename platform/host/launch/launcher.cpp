@@ -18,7 +18,7 @@
 #include "platform/host/run/emergency_end.h"
 #include "platform/host/run/run.h"
 #include "platform/host/run/stop_signals.h"
-#include "platform/machine.h"
+#include "platform/services.h"
 
 namespace pc::host {
 namespace {
@@ -114,15 +114,16 @@ int run(const Program& program, const LaunchOptions& options) {
   if (!host) return kExitNoHost;
   Run run(std::move(host), options.keys, name);
   add_outputs(run, options, headless);
-  Machine machine;
-  MachineScope scope(machine);
+  Services services;
+  ServicesScope scope(services);
+  Machine& machine = services.machine;
   machine.host = &run;
 
   int code = 0;
   bool started = false;
   bool stopped = false;
   try {
-    machine.power_on(name);
+    services.power_on(name);
     run.start(machine);
     started = true;
     set_emergency_end([&](int end_code, const std::string& why) {
@@ -149,7 +150,7 @@ int run(const Program& program, const LaunchOptions& options) {
   }
   int status = kExitInternal;
   try {
-    status = run.finish(machine, code, stopped);
+    status = run.finish(services, code, stopped);
   } catch (const std::exception& e) {
     std::cerr << name << ": internal error while writing the run's files: " << e.what() << '\n';
   }

@@ -7,6 +7,7 @@
 // parts; a Frontend never needs to call anything back in a set order.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/clock.h"
@@ -26,6 +27,9 @@ struct RunEnd {
   // The run was stopped before the program ended (a signal, a closed
   // window, no more keys): the host shows no prompt and waits for nothing.
   bool stopped = false;
+  // For the host's end(): DOS's prompt after the program, as COMMAND.COM
+  // shows it on taking over again (the services' dos_show_prompt).
+  std::function<void()> show_prompt;
 };
 
 class Frontend {

@@ -4,7 +4,7 @@
 
 #include "platform/exit_status.h"
 #include "platform/host/run/stop_signals.h"
-#include "platform/machine.h"
+#include "platform/services.h"
 
 namespace pc::host {
 
@@ -20,15 +20,17 @@ void Run::start(Machine& machine) {
   on_time(machine);
 }
 
-int Run::finish(Machine& machine, int exit_code, bool stopped) {
+int Run::finish(Services& services, int exit_code, bool stopped) {
+  Machine& machine = services.machine;
   const int status = write_files(machine, exit_code, stopped);
-  frontend_->end(machine, RunEnd{exit_code, stopped_at_us_.value_or(machine.now_us()), stopped});
+  frontend_->end(machine, RunEnd{exit_code, stopped_at_us_.value_or(machine.now_us()), stopped,
+                                 [&services] { dos_show_prompt(services); }});
   return status;
 }
 
 int Run::write_files(Machine& machine, int exit_code, bool stopped) {
   if (status_) return *status_;
-  const RunEnd end{exit_code, stopped_at_us_.value_or(machine.now_us()), stopped};
+  const RunEnd end{exit_code, stopped_at_us_.value_or(machine.now_us()), stopped, {}};
   for (auto& part : parts_) part->finish(machine, end);
   status_ = errors_.any() ? kExitFileError : exit_code;
   return *status_;

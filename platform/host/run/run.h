@@ -28,6 +28,10 @@
 #include "platform/host/run/scripted_keys.h"
 #include "platform/machine_host.h"
 
+namespace pc {
+class Services;
+}
+
 namespace pc::host {
 
 class Run final : public MachineHost {
@@ -44,10 +48,10 @@ class Run final : public MachineHost {
   void start(Machine& machine);
 
   // The program has ended (or the run stopped, `stopped`) with `exit_code`:
-  // the parts write their files, then the host shows its last screen.
-  // Returns the run's status: `exit_code`, or 4 when a file could not be
-  // written.
-  int finish(Machine& machine, int exit_code, bool stopped);
+  // the parts write their files, then the host shows its last screen (DOS's
+  // prompt, through `services`). Returns the run's status: `exit_code`, or 4
+  // when a file could not be written.
+  int finish(Services& services, int exit_code, bool stopped);
 
   // The parts' half of finish(), once: for a run that must end where it
   // stands, its host unusable (a lost display). Returns the run's status;

@@ -30,7 +30,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
 #include "platform/exit_status.h"
 #include "platform/host/keys/key_stroke.h"
 #include "platform/host/picture/frame_tracker.h"
@@ -107,7 +106,7 @@ class WebHost final : public Frontend {
   // blink phases going on from the end time, until the page runs it again.
   void end(Machine& machine, const RunEnd& end) override {
     if (web_restart_asked()) return;
-    dos_show_prompt(machine);
+    end.show_prompt();
     web_run_ended(end.exit_code);
     RealTimePace since_end = pace_;
     since_end.anchor(WallClock::now(), machine.now_us());

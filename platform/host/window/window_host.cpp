@@ -54,7 +54,6 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/dos.h"
 #include "platform/exit_status.h"
 #include "platform/host/formats/png_writer.h"
 #include "platform/host/keys/key_stroke.h"
@@ -235,7 +234,7 @@ class WindowHost final : public Frontend {
     if (recording_) stop_recording(machine, end.end_us);
     audio_.close();
     if (!quit_ && !end.stopped) {
-      dos_show_prompt(machine);
+      end.show_prompt();
       wait_for_dismissal(machine);
     }
   }
