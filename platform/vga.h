@@ -10,7 +10,9 @@
 // to every plane enabled in Map Mask, a read comes from Read Map Select (with
 // chain-4, as BIOS mode 13h sets it, address bits 0-1 pick the plane instead).
 // B800h:0000 is the colour text window, kept as its own 64 KB so that 16-bit
-// offsets wrap inside it. Byte accesses are inline: hot loops cost plain stores.
+// offsets wrap inside it. Byte accesses are inline: hot loops cost plain stores;
+// a drawing loop that makes many under one register state takes a PlanarView
+// (planar_view.h), which looks the planes up once.
 #pragma once
 
 #include <array>
