@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "bench/floors.h"
 #include "platform/bios.h"
 #include "platform/display.h"
 #include "platform/pc.h"
@@ -78,3 +79,8 @@ void BM_ScanOutGraphicsFrame(benchmark::State& state) {
 BENCHMARK(BM_ScanOutGraphicsFrame);
 
 }  // namespace
+
+// Their floors.
+BENCHMARK(BM_FloorTextLaneMasks);
+BENCHMARK(BM_FloorTextFill);
+BENCHMARK(BM_FloorGraphicsPlanes);

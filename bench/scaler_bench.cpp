@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/floors.h"
 #include "platform/display.h"
 #include "platform/host/picture/sharp_scaler.h"
 #include "platform/services.h"
@@ -78,3 +79,6 @@ void BM_ScaleWaveFrames(benchmark::State& state) {
 BENCHMARK(BM_ScaleWaveFrames);
 
 }  // namespace
+
+// The floor of each scaling.
+BENCHMARK(BM_FloorScaledCopy);

@@ -2,6 +2,7 @@
 // and a whole run on a host that scans out every refresh, as a window would.
 #include <benchmark/benchmark.h>
 
+#include "bench/floors.h"
 #include "platform/display.h"
 #include "platform/machine_host.h"
 #include "platform/services.h"
@@ -68,3 +69,6 @@ BENCHMARK(BM_WholeRunScannedOut)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace wave
+
+// The floor of RefreshScreen.
+BENCHMARK(BM_FloorPageClear);

@@ -10,7 +10,9 @@
 // to every plane enabled in Map Mask, a read comes from Read Map Select (with
 // chain-4, as BIOS mode 13h sets it, address bits 0-1 pick the plane instead).
 // B800h:0000 is the colour text window, kept as its own 64 KB so that 16-bit
-// offsets wrap inside it. Byte accesses are inline: hot loops cost plain stores.
+// offsets wrap inside it. Byte accesses are inline: hot loops cost plain stores;
+// a drawing loop that makes many under one register state takes a PlanarView
+// (planar_view.h), which looks the planes up once.
 #pragma once
 
 #include <array>
@@ -75,14 +77,28 @@ class Vga {
     if (sequencer.chain4()) return planes[offset & 3u][offset & 0xFFFCu];
     return planes[graphics.read_map_select()][offset];
   }
+  // The one plane that planar writes reach and the one plane that planar
+  // reads come from, as write_planar and read_planar take them, for a loop
+  // that makes many accesses under one register state (PlanarView): only
+  // while the Graphics Controller leaves the bytes as they are (plain_writes,
+  // plain_reads), and null where there is no such plane (Map Mask with none
+  // or several, chain-4). Right until the next port write.
+  std::uint8_t* direct_write_plane() { return access_.direct_write; }
+  const std::uint8_t* direct_read_plane() const { return access_.direct_read; }
   // Works out the planes of the accesses above again: after any change of
-  // Map Mask, Memory Mode or Read Map Select that did not come through out().
+  // Map Mask, Memory Mode or the Graphics Controller that did not come
+  // through out().
   void update_planar_access() {
-    const unsigned mask = sequencer.map_mask();
-    const bool one_plane = mask != 0 && (mask & (mask - 1)) == 0;
     const bool chained = sequencer.chain4();
-    access_.write = one_plane && !chained ? planes[std::countr_zero(mask)].data() : nullptr;
+    for (unsigned mask = 0; mask < 16; ++mask) {
+      const bool one_plane = mask != 0 && (mask & (mask - 1)) == 0;
+      std::uint8_t* plane = one_plane && !chained ? planes[std::countr_zero(mask)].data() : nullptr;
+      access_.write_plane[mask] = plane;
+      access_.direct_write_plane[mask] = graphics.plain_writes() ? plane : nullptr;
+    }
+    update_write_plane();
     access_.read = chained ? nullptr : planes[graphics.read_map_select()].data();
+    access_.direct_read = graphics.plain_reads() ? access_.read : nullptr;
   }
   // `count` blank cells (a space in `attr`) from text cell `first` on.
   void clear_text(unsigned first, unsigned count, std::uint8_t attr) {
@@ -100,19 +116,35 @@ class Vga {
   std::uint16_t latched_start_ = 0;
   // The plane that planar writes reach when Map Mask enables exactly one and
   // chain-4 is off, and the plane unchained reads come from; null otherwise.
-  // Only a cache of the registers: a copy of the Vga starts without it.
+  // The same again where the Graphics Controller also leaves the bytes as
+  // they are, for direct_write_plane and direct_read_plane. The write planes
+  // are kept for every Map Mask, so that a change of Map Mask alone (once a
+  // column in the programs' drawing loops) costs two look-ups. Only a cache
+  // of the registers: a copy of the Vga starts without it.
   struct PlanarAccess {
     std::uint8_t* write = nullptr;
     const std::uint8_t* read = nullptr;
+    std::uint8_t* direct_write = nullptr;
+    const std::uint8_t* direct_read = nullptr;
+    std::array<std::uint8_t*, 16> write_plane{};         // by Map Mask
+    std::array<std::uint8_t*, 16> direct_write_plane{};  // by Map Mask
     PlanarAccess() = default;
     PlanarAccess(const PlanarAccess&) {}
     PlanarAccess& operator=(const PlanarAccess&) {
-      write = nullptr;
-      read = nullptr;
+      write = direct_write = nullptr;
+      read = direct_read = nullptr;
+      write_plane.fill(nullptr);
+      direct_write_plane.fill(nullptr);
       return *this;
     }
   };
   PlanarAccess access_;
+
+  // The write planes alone, after a change of Map Mask.
+  void update_write_plane() {
+    access_.write = access_.write_plane[sequencer.map_mask()];
+    access_.direct_write = access_.direct_write_plane[sequencer.map_mask()];
+  }
 };
 
 inline void Vga::out(std::uint16_t port, std::uint8_t value) {
@@ -125,7 +157,10 @@ inline void Vga::out(std::uint16_t port, std::uint8_t value) {
       break;
     case kSequencerData:
       sequencer.write_data(value);
-      if (sequencer.index == 0x02 || sequencer.index == 0x04) update_planar_access();
+      if (sequencer.index == 0x02)
+        update_write_plane();
+      else if (sequencer.index == 0x04)
+        update_planar_access();
       break;
     case kDacReadIndex:
       dac.set_read_index(value);
@@ -141,7 +176,7 @@ inline void Vga::out(std::uint16_t port, std::uint8_t value) {
       break;
     case kGraphicsData:
       graphics.write_data(value);
-      if (graphics.index == 0x04) update_planar_access();
+      update_planar_access();  // Read Map Select, or how writes and reads treat the bytes
       break;
     case kCrtcIndex:
       crtc.index = value;

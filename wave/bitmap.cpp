@@ -2,6 +2,7 @@
 #include "wave/bitmap.h"
 
 #include "platform/pc.h"
+#include "platform/planar_view.h"
 #include "platform/vga_ports.h"
 #include "wave/modex.h"
 
@@ -21,6 +22,7 @@ void add_bitmap(std::uint16_t X, std::uint16_t Y, std::uint16_t ScrnOffs, std::u
     // Map Mask (02h): the plane's bit; Read Map Select (04h): the plane.
     pc::outpw(pc::kSequencerIndex, static_cast<std::uint16_t>((1 << Plane) << 8 | 0x02));
     pc::outpw(pc::kGraphicsIndex, static_cast<std::uint16_t>(Plane << 8 | 0x04));
+    const pc::PlanarView video(VGASeg);
     const std::uint8_t* source = Source;
     std::uint16_t dest = Target;
     for (std::uint16_t row = Height; row != 0; --row) {  // RowLoop
@@ -30,8 +32,8 @@ void add_bitmap(std::uint16_t X, std::uint16_t Y, std::uint16_t ScrnOffs, std::u
         const std::uint8_t add = *source;
         source += 4;
         // The sum, or 255 where the add carried out of the byte.
-        const unsigned sum = pc::peekb(VGASeg, dest) + add;
-        pc::pokeb(VGASeg, dest, sum > 0xFF ? 0xFF : static_cast<std::uint8_t>(sum));
+        const unsigned sum = video.peekb(dest) + add;
+        video.pokeb(dest, sum > 0xFF ? 0xFF : static_cast<std::uint8_t>(sum));
         ++dest;
       }
       dest = static_cast<std::uint16_t>(TempRow + ModeXLogWidth);

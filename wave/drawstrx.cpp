@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "platform/pc.h"
+#include "platform/planar_view.h"
 #include "platform/vga_ports.h"
 #include "wave/modex.h"
 
@@ -72,10 +73,11 @@ std::uint16_t Draw_String(const std::uint8_t* font, const std::uint8_t* text, st
   for (;;) {
     // NextColumn
     pc::outpw(pc::kSequencerIndex, PlaneNum);
+    const pc::PlanarView video(VGASeg);
     std::uint16_t dest = static_cast<std::uint16_t>(column + HeartPath[ColumnNum]);
     for (std::uint16_t row = height; row != 0; --row) {  // ColumnLoop
       const std::uint8_t p = *pixel++;
-      if (p != 0) pc::pokeb(VGASeg, dest, p);  // DontPlot skips the store
+      if (p != 0) video.pokeb(dest, p);  // DontPlot skips the store
       dest = static_cast<std::uint16_t>(dest + ModeXLogWidth);
     }
     // Rotate the mask; the bit leaving the top (88h -> 11h) moves the address on.

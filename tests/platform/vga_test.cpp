@@ -1,8 +1,13 @@
 // The adapter as the programs drive it: index/data pairs, planes, CRTC
-// protection, the DAC and the text window.
+// protection, the DAC and the text window; a drawing loop's PlanarView.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/pc.h"
+#include "platform/planar_view.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace pc {
@@ -70,6 +75,80 @@ TEST_F(UnchainedTest, WritesReachMaskedPlanesAndReadsComeFromReadMapSelect) {
     EXPECT_EQ(m.vga.planes[p][0x0000], 0x01);
     EXPECT_EQ(m.vga.planes[p][0x0001], 0x02);
   }
+}
+
+// The same loads and stores, once through a PlanarView and once byte by byte,
+// leave the same memory and read the same bytes, whatever the registers say:
+// the view's direct plane where the state has one, the byte accesses where
+// it has none (several planes or none, chain-4, a Graphics Controller that
+// would change the bytes, another segment).
+TEST_F(UnchainedTest, PlanarViewDoesWhatTheByteAccessesDo) {
+  const struct {
+    const char* state;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> outs;  // port, word
+    std::uint16_t segment;
+  } cases[] = {
+      {"one plane, read from it", {{0x3C4, 0x0402}, {0x3CE, 0x0204}}, kPlanarSegment},
+      {"one plane, read from another", {{0x3C4, 0x0102}, {0x3CE, 0x0304}}, kPlanarSegment},
+      {"four planes", {{0x3C4, 0x0F02}, {0x3CE, 0x0104}}, kPlanarSegment},
+      {"no plane", {{0x3C4, 0x0002}}, kPlanarSegment},
+      {"chain-4", {{0x3C4, 0x0E04}, {0x3C4, 0x0F02}}, kPlanarSegment},
+      {"bit mask 00h", {{0x3C4, 0x0202}, {0x3CE, 0x0008}}, kPlanarSegment},
+      {"write mode 1", {{0x3C4, 0x0202}, {0x3CE, 0x4105}}, kPlanarSegment},
+      {"set/reset enabled", {{0x3C4, 0x0202}, {0x3CE, 0x0F01}}, kPlanarSegment},
+      {"XOR", {{0x3C4, 0x0202}, {0x3CE, 0x1803}}, kPlanarSegment},
+      {"read mode 1", {{0x3C4, 0x0202}, {0x3CE, 0x4805}}, kPlanarSegment},
+      {"text window", {}, kTextSegment},
+      {"no memory", {}, 0x1234},
+  };
+  for (int p = 0; p < 4; ++p)
+    for (unsigned a = 0; a < 0x10000; ++a)
+      m.vga.planes[p][a] = static_cast<std::uint8_t>(p << 6 | a);
+  for (unsigned a = 0; a < 0x10000; ++a) m.vga.text[a] = static_cast<std::uint8_t>(a * 3);
+  const Vga start = m.vga;
+
+  // Read, add, store back and read again, across the 16-bit wrap.
+  const auto run = [](auto peek, auto poke) {
+    std::vector<int> read;
+    for (std::uint16_t offset : {0xFFFD, 0xFFFE, 0xFFFF, 0x0000, 0x0001, 0x4321}) {
+      const std::uint8_t v = peek(offset);
+      poke(offset, static_cast<std::uint8_t>(v + 0x25 + offset));
+      read.push_back(v);
+      read.push_back(peek(offset));
+    }
+    return read;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    m.vga = start;
+    m.vga.update_planar_access();
+    for (const auto& [port, word] : c.outs) outpw(port, word);
+    const Vga set = m.vga;
+    const std::vector<int> by_byte =
+        run([&](std::uint16_t o) { return peekb(c.segment, o); },
+            [&](std::uint16_t o, std::uint8_t v) { pokeb(c.segment, o, v); });
+    const Vga after_bytes = m.vga;
+
+    m.vga = set;
+    m.vga.update_planar_access();
+    const PlanarView view(c.segment);
+    const std::vector<int> by_view =
+        run([&](std::uint16_t o) { return view.peekb(o); },
+            [&](std::uint16_t o, std::uint8_t v) { view.pokeb(o, v); });
+    EXPECT_EQ(by_view, by_byte);
+    EXPECT_EQ(m.vga.planes, after_bytes.planes);
+    EXPECT_EQ(m.vga.text, after_bytes.text);
+  }
+}
+
+// A view holds the planes of the registers it was made under; a debug build
+// stops at its first access after a change that moves them.
+TEST_F(UnchainedTest, PlanarViewAfterARegisterChangeStopsADebugBuild) {
+  outpw(0x3C4, 0x0102);
+  const PlanarView view(kPlanarSegment);
+  view.pokeb(0, 1);
+  outpw(0x3C4, 0x0202);
+  EXPECT_DEBUG_DEATH(view.pokeb(0, 2), "current");
 }
 
 TEST_F(VgaTest, ChainedModeThirteenSpreadsBytesOverThePlanes) {

@@ -1,13 +1,12 @@
-// The floors: the least that each measured job can cost on this machine, as
-// kernels of their own on plain arrays, with nothing of the adapter, the
-// program or the host around them. scripts/measure/bench prints every figure beside
-// its floor, measured in the same run.
+// The floors (bench/floors.h): the least that each measured job can cost on
+// this machine, as kernels of their own on plain arrays, with nothing of the
+// adapter, the program or the host around them.
 //   text frame:        a glyph-line table expanded by SSE2 lane masks into
 //                      720x400 pixels; and the bare fill of those pixels
 //   256-colour frame:  four plane arrays through a 256-entry palette
 //   RefreshScreen:     the page clear alone (four planes of 16000 bytes)
 //   scaling:           one copy of the 960x720 output
-#include <benchmark/benchmark.h>
+#include "bench/floors.h"
 
 #include <array>
 #include <cstdint>
@@ -26,6 +25,8 @@ std::uint32_t next_random(std::uint32_t& state) {
 }
 
 constexpr int kTextW = 720, kTextH = 400, kCells = 2000;
+
+}  // namespace
 
 void BM_FloorTextLaneMasks(benchmark::State& state) {
   // Every cell's 16 lines of 9 dots and its two colours, ready made.
@@ -61,7 +62,6 @@ void BM_FloorTextLaneMasks(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_FloorTextLaneMasks);
 
 void BM_FloorTextFill(benchmark::State& state) {
   std::vector<std::uint32_t> out(kTextW * kTextH);
@@ -71,7 +71,6 @@ void BM_FloorTextFill(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_FloorTextFill);
 
 void BM_FloorGraphicsPlanes(benchmark::State& state) {
   std::uint32_t seed = 2;
@@ -95,7 +94,6 @@ void BM_FloorGraphicsPlanes(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_FloorGraphicsPlanes);
 
 void BM_FloorPageClear(benchmark::State& state) {
   std::array<std::vector<std::uint8_t>, 4> planes;
@@ -106,7 +104,6 @@ void BM_FloorPageClear(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_FloorPageClear);
 
 void BM_FloorScaledCopy(benchmark::State& state) {
   std::vector<std::uint32_t> in(960 * 720, 0x123456), out(960 * 720);
@@ -116,6 +113,3 @@ void BM_FloorScaledCopy(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_FloorScaledCopy);
-
-}  // namespace
