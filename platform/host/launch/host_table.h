@@ -1,8 +1,9 @@
 // The hosts this build has, in the order the automatic choice tries them. A
 // host whose library was absent at build time is not in the table; a new host
 // is a folder of its own and one entry here. A host that brings large
-// libraries is a module (host_module.h): its entry here loads the module only
-// when the choice comes to it.
+// libraries is an optional part (modules/optional_part.h), listed where the
+// program has it: its entry here loads its module only when the choice comes
+// to it.
 #pragma once
 
 #include <span>
