@@ -9,7 +9,7 @@
 
 #include "platform/host/picture/picture_geometry.h"
 #include "platform/host/window/display_connection.h"
-#include "platform/host/window/screenshot_name.h"
+#include "platform/host/window/screenshots.h"
 #include "platform/host/window/sdl_keys.h"
 
 namespace pc::host {

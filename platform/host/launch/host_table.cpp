@@ -3,11 +3,7 @@
 #include <vector>
 
 #include "platform/host/headless/headless_host.h"
-#ifdef ZEL_WINDOW_MODULE
-#include "platform/host/window/window_module.h"
-#elif ZEL_HAVE_WINDOW_HOST
-#include "platform/host/window/window_host.h"
-#endif
+#include "platform/host/window/window_part.h"
 #if ZEL_HAVE_TERMINAL_HOST
 #include "platform/host/terminal/terminal_host.h"
 #endif
@@ -32,24 +28,20 @@ constexpr HostEntry not_built(std::string_view name) { return {name, nullptr, nu
 }  // namespace
 
 std::span<const HostEntry> host_table() {
-  static const std::vector<HostEntry> table = {
+  static const std::vector<HostEntry> table = [] {
+    std::vector<HostEntry> hosts;
 #if ZEL_HAVE_WEB_HOST
-    kWebHost,
+    hosts.push_back(kWebHost);
 #endif
-#ifdef ZEL_WINDOW_MODULE
-    kWindowModuleHost,
-#elif ZEL_HAVE_WINDOW_HOST
-    kWindowHost,
-#else
-    not_built("window"),
-#endif
+    hosts.push_back(has_optional_part(kWindowPart) ? kWindowPartHost : not_built("window"));
 #if ZEL_HAVE_TERMINAL_HOST
-    kTerminalHost,
+    hosts.push_back(kTerminalHost);
 #else
-    not_built("terminal"),
+    hosts.push_back(not_built("terminal"));
 #endif
-    kHeadlessHost,
-  };
+    hosts.push_back(kHeadlessHost);
+    return hosts;
+  }();
   return table;
 }
 

@@ -4,7 +4,7 @@
 // functions), so that asking for it says so; a host of the other kind of
 // build (the web page in a native build) is not named. A new host is a
 // folder of its own and one entry here. A host that brings large libraries
-// is a module (host_module.h): its entry here loads the module only when the
+// is an optional part (modules/optional_part.h): its entry here loads the module only when the
 // choice comes to it.
 #pragma once
 

@@ -4,7 +4,8 @@
 // here: the Run (run.h) carries those as parts, the same for every host.
 //
 // The Run calls a Frontend at the Machine's waiting points, after its own
-// parts; a Frontend never needs to call anything back in a set order.
+// parts; a Frontend never needs to call anything back in a set order. A host
+// may add a part to its run as it goes on (the window's recording key).
 #pragma once
 
 #include <functional>
@@ -17,6 +18,8 @@ class Machine;
 }
 
 namespace pc::host {
+
+class Run;
 
 // How a run ended, for the parts writing their files and the host's last
 // screen: the program's status (or the launcher's: 3, 130) and the emulated
@@ -65,6 +68,14 @@ class Frontend {
   // The run is over and its files are written: show the last screen as the
   // host does (DOS's prompt in the window) and give the terminal back.
   virtual void end(Machine&, const RunEnd&) {}
+
+ protected:
+  // The run that carries this host, set when the Run takes it.
+  Run* run() const { return run_; }
+
+ private:
+  friend class Run;
+  Run* run_ = nullptr;
 };
 
 }  // namespace pc::host

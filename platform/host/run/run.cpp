@@ -9,11 +9,18 @@
 namespace pc::host {
 
 Run::Run(std::unique_ptr<Frontend> frontend, std::vector<ScriptKey> keys, std::string program)
-    : frontend_(std::move(frontend)), script_(std::move(keys)), errors_(std::move(program)) {}
+    : frontend_(std::move(frontend)), script_(std::move(keys)), errors_(std::move(program)) {
+  frontend_->run_ = this;
+}
 
 Run::~Run() = default;
 
+void Run::add(std::unique_ptr<RunPart> part) {
+  (started_ ? joining_ : parts_).push_back(std::move(part));
+}
+
 void Run::start(Machine& machine) {
+  started_ = true;
   frontend_->start(machine);
   script_.start(machine.now_us());
   for (auto& part : parts_) part->start(machine);
@@ -55,6 +62,11 @@ void Run::on_time(Machine& machine) {
 }
 
 void Run::on_refresh(Machine& machine) {
+  for (auto& part : joining_) {
+    part->start(machine);
+    parts_.push_back(std::move(part));
+  }
+  joining_.clear();
   for (auto& part : parts_) part->on_refresh(machine);
   frontend_->on_refresh(machine);
 }

@@ -14,6 +14,9 @@
 // time passes to the parts' later events (shots asked for later), and the run
 // ends with status 3 and the host's one-line reason.
 //
+// A part added while the run goes on (a host's recording key) joins at the
+// next refresh start: it starts then, and sees that refresh and what follows.
+//
 // A stop signal (stop_signals.h) noted meanwhile stops the run at its next
 // wait, with status 128 + the signal.
 #pragma once
@@ -41,7 +44,9 @@ class Run final : public MachineHost {
 
   // Output parts report their failures here.
   FileErrors& file_errors() { return errors_; }
-  void add(std::unique_ptr<RunPart> part) { parts_.push_back(std::move(part)); }
+  // Before start(), or while the run goes on (the part then joins at the
+  // next refresh start).
+  void add(std::unique_ptr<RunPart> part);
 
   // The Machine is powered on: the host shows it, the parts and the script
   // start, and what is due at once (shots at 0 ms, keys at +0) happens.
@@ -75,6 +80,8 @@ class Run final : public MachineHost {
   ScriptedKeys script_;
   FileErrors errors_;
   std::vector<std::unique_ptr<RunPart>> parts_;
+  std::vector<std::unique_ptr<RunPart>> joining_;  // added while the run goes on
+  bool started_ = false;
   std::optional<Micros> stopped_at_us_;
   std::optional<int> status_;  // once the files are written
 };

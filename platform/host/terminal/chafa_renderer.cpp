@@ -1,6 +1,6 @@
 // chafa: pixels -> terminal symbols (its best match of block symbols and
-// colours for each cell) or terminal images. The chafa module's one entry
-// point, zel_chafa_picture_renderer, makes the renderer.
+// colours for each cell) or terminal images. An optional part of its own
+// (kChafaPart), whose entry makes the renderer.
 #include "platform/host/terminal/picture_renderer.h"
 
 #include <chafa.h>
@@ -139,9 +139,14 @@ class ChafaRenderer final : public PictureRenderer {
   std::vector<std::uint8_t> rgb_;  // the picture as packed RGB bytes
 };
 
+PictureRenderer* make_chafa_renderer(ColourDepth depth) {
+  return new ChafaRenderer(depth, detect_pixel_protocol());
+}
+
 }  // namespace
+
+const ChafaPart kChafaRenderer{make_chafa_renderer};
+
 }  // namespace pc::host
 
-pc::host::PictureRenderer* zel_chafa_picture_renderer(pc::host::ColourDepth depth) {
-  return new pc::host::ChafaRenderer(depth, pc::host::detect_pixel_protocol());
-}
+ZEL_OPTIONAL_PART(chafa, pc::host::kChafaPart, pc::host::kChafaRenderer)

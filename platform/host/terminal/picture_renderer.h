@@ -7,14 +7,15 @@
 //      shows real pixels (sixel, kitty), one image sequence a frame.
 // The picture keeps the monitor's 4:3 shape, as large as the terminal allows.
 //
-// chafa's renderer (chafa_renderer.cpp) is a module of its own where the
-// build makes modules (host_module.h), so that chafa and GLib are loaded
-// only by a run that asks for them.
+// chafa's renderer (chafa_renderer.cpp) is an optional part of its own
+// (modules/optional_part.h), so that chafa and GLib are loaded only by a run
+// that asks for them where the build makes modules.
 #pragma once
 
 #include <string>
 
 #include "platform/display.h"
+#include "platform/host/modules/optional_part.h"
 #include "platform/host/terminal/cell_renderer.h"
 #include "platform/host/terminal/term_colour.h"
 #include "platform/host/terminal/tty_session.h"
@@ -57,11 +58,14 @@ class PictureRenderer {
 // Makes a chafa renderer at the terminal's colour depth; the caller owns it.
 using MakePictureRenderer = PictureRenderer* (*)(ColourDepth depth);
 
-// chafa's maker, from its module or linked in; nullptr with `error` (one
-// line) where the build has no chafa or its module does not load.
+// chafa's part: its entry, the maker.
+struct ChafaPart {
+  MakePictureRenderer make;
+};
+inline constexpr OptionalPart<ChafaPart> kChafaPart{"chafa"};
+
+// chafa's maker, from its part; nullptr with `error` (one line) where the
+// build has no chafa or its module does not load.
 MakePictureRenderer chafa_renderer_maker(std::string& error);
 
 }  // namespace pc::host
-
-// chafa_renderer.cpp's entry point (the module's only one).
-extern "C" pc::host::PictureRenderer* zel_chafa_picture_renderer(pc::host::ColourDepth depth);

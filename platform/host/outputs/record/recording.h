@@ -24,8 +24,8 @@
 
 #include "platform/display.h"
 #include "platform/host/formats/record_format.h"
+#include "platform/host/outputs/record/record_part.h"
 #include "platform/host/outputs/record/recorder_thread.h"
-#include "platform/host/outputs/record/screen_recording.h"
 
 namespace pc {
 class Machine;
@@ -33,25 +33,25 @@ class Machine;
 
 namespace pc::host {
 
-class Recording final : public ScreenRecording {
+class Recording final {
  public:
   static constexpr Micros kEndHoldUs = 2'000'000;
 
   explicit Recording(RecordingSettings settings);
-  ~Recording() override;
+  ~Recording();
 
   // Creates the file and takes the screen as the first frame. False (with
   // `error` saying why) when the file cannot be made.
-  bool start(Machine& machine, std::string& error) override;
-  void on_refresh(Machine& machine) override;
+  bool start(Machine& machine, std::string& error);
+  void on_refresh(Machine& machine);
   // No more frames come after this (the run stops for want of keys; the
   // screen stays as it is).
   void stop() { stopped_ = true; }
   // Writes the rest, the run having ended at `end_us`, and closes the file.
   // False (with `error` saying why) when anything could not be written.
-  bool finish(Machine& machine, Micros end_us, std::string& error) override;
+  bool finish(Machine& machine, Micros end_us, std::string& error);
 
-  const std::string& file() const override { return settings_.file; }
+  const std::string& file() const { return settings_.file; }
   bool recording() const { return started_; }
 
  private:

@@ -1,8 +1,11 @@
-#include "platform/host/window/screenshot_name.h"
+#include "platform/host/window/screenshots.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <system_error>
+
+#include "platform/host/formats/png_writer.h"
 
 namespace pc::host {
 namespace {
@@ -40,6 +43,22 @@ std::string next_screenshot_name(const std::string& folder, std::string_view pro
   std::snprintf(number, sizeof number, "%04lu", highest + 1);
   const std::string name = std::string(program) + "-" + number + std::string(ending);
   return folder.empty() ? name : (fs::path(folder) / name).string();
+}
+
+std::string shown_path(const std::string& name) {
+  std::error_code ec;
+  const auto where = std::filesystem::absolute(name, ec);
+  return ec ? name : where.string();
+}
+
+void write_screenshot(const Picture& picture, std::string_view program) {
+  if (picture.pixels.empty()) return;
+  const std::string name = next_screenshot_name("", program);
+  std::string error;
+  if (write_png(name, picture, error))
+    std::cerr << program << ": screenshot written to " << shown_path(name) << '\n';
+  else
+    std::cerr << program << ": screenshot not written: " << error << '\n';
 }
 
 }  // namespace pc::host
