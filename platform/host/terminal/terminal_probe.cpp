@@ -80,15 +80,16 @@ void take(const TerminalReplies& r, TerminalGraphics& g) {
 TerminalGraphics ask_terminal_graphics(int in_fd, int out_fd, bool want_window_px,
                                        std::string& keys) {
   TerminalGraphics g;
-  if (std::getenv("TMUX") == nullptr) {
-    const TerminalReplies r =
-        ask(in_fd, out_fd, kVersion + graphics_questions(want_window_px) + kAttributes, keys);
-    if (!r.version.starts_with("tmux")) {
-      take(r, g);
-      return g;
-    }
-    g.in_tmux = true;
-    g.tmux_why = "TMUX_PANE is not set";
+  // First the terminal itself, which may be tmux (it names itself), also
+  // where TMUX is only inherited (a terminal started from a shell in tmux).
+  const TerminalReplies r =
+      ask(in_fd, out_fd, kVersion + graphics_questions(want_window_px) + kAttributes, keys);
+  const char* term = std::getenv("TERM");
+  const bool tmux_like = term != nullptr && (std::string_view(term).starts_with("tmux") ||
+                                             std::string_view(term).starts_with("screen"));
+  if (!r.version.starts_with("tmux") &&
+      !(r.version.empty() && tmux_like && std::getenv("TMUX") != nullptr)) {
+    take(r, g);
     return g;
   }
   g.in_tmux = true;
@@ -102,10 +103,10 @@ TerminalGraphics ask_terminal_graphics(int in_fd, int out_fd, bool want_window_p
     g.tmux_why = "allow-passthrough is off";
     return g;
   }
+  // Then the terminal outside, through tmux.
   std::string questions;
   append_passthrough(graphics_questions(want_window_px) + kAttributes, questions);
-  const TerminalReplies r = ask(in_fd, out_fd, questions, keys);
-  take(r, g);
+  take(ask(in_fd, out_fd, questions, keys), g);
   g.tmux = std::move(pane);
   return g;
 }
