@@ -12,7 +12,8 @@ namespace {
 // The answers of terminals to the host's questions, as they came.
 constexpr char kXterm[] =
     "\x1bP>|XTerm(379)\x1b\\\x1b[?1;0;1024S\x1b[?2;0;1000;1000S\x1b[?63;1;2;4;6;9;15;16;22;28c";
-constexpr char kKitty[] = "\x1bP>|kitty(0.26.5)\x1b\\\x1b_Gi=31;OK\x1b\\\x1b[4;391;640t\x1b[?62;c";
+constexpr char kKitty[] =
+    "\x1bP>|kitty(0.26.5)\x1b\\\x1b_Gi=31;OK\x1b\\\x1b[4;391;640t\x1b[6;17;8t\x1b[?62;c";
 constexpr char kTmux[] = "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c";
 
 TEST(ReplyReader, AnswersArePickedOutOfTheInputWhereverTheReadsSplitThem) {
@@ -35,6 +36,8 @@ TEST(ReplyReader, AnswersArePickedOutOfTheInputWhereverTheReadsSplitThem) {
     EXPECT_EQ(r.sixel_max_h, 1000);
     EXPECT_EQ(r.window_px_w, 640);
     EXPECT_EQ(r.window_px_h, 391);
+    EXPECT_EQ(r.cell_px_w, 8);
+    EXPECT_EQ(r.cell_px_h, 17);
     EXPECT_EQ(r.version, "kitty(0.26.5)");
   }
 }
@@ -96,6 +99,8 @@ TEST(ChoosePicture, AutoTakesKittyGraphicsThenSixelsThenHalfBlocksAndSaysWhichBu
       {"kitty", TerminalPicture::kAuto, answered(kKitty), TerminalPicture::kKitty, false,
        "shows kitty graphics"},
       {"no answer", TerminalPicture::kAuto, {}, TerminalPicture::kBlocks, false, ""},
+      {"tmux answering for itself", TerminalPicture::kAuto, answered(kTmux),
+       TerminalPicture::kBlocks, false, ""},
       {"a text terminal", TerminalPicture::kAuto, answered("\x1b[?1;2c"), TerminalPicture::kBlocks,
        false, ""},
       {"xterm through tmux", TerminalPicture::kAuto, through_tmux, TerminalPicture::kSixel, false,

@@ -18,7 +18,12 @@ ScreenSetup set_up_screen(const LaunchOptions& options, const TtySession& sessio
       session.has_input()) {
     graphics = ask_terminal_graphics(session.input_fd(), session.output_fd(), size.cell_px_w == 0,
                                      early_keys);
-    if (graphics.window_px_w > 0 && graphics.window_px_h > 0) {
+    // A cell's size as said, else the window's over its cells (outside
+    // tmux: a pane is a part of the window).
+    if (graphics.cell_px_w > 0 && graphics.cell_px_h > 0) {
+      setup.cell_px_w = graphics.cell_px_w;
+      setup.cell_px_h = graphics.cell_px_h;
+    } else if (graphics.window_px_w > 0 && graphics.window_px_h > 0 && !graphics.tmux) {
       setup.cell_px_w = graphics.window_px_w / size.cols;
       setup.cell_px_h = graphics.window_px_h / size.rows;
     }

@@ -15,12 +15,12 @@ using Clock = std::chrono::steady_clock;
 
 // The kitty graphics query (a 1x1 image that is checked, not kept), the
 // colour registers and the largest sixel image (XTSMGRAPHICS), then, when
-// asked, the window's size in pixels.
+// asked, the window's and a cell's size in pixels.
 std::string graphics_questions(bool want_window_px) {
   std::string q = "\x1b_Gi=" + std::to_string(ReplyReader::kKittyQueryId) +
                   ",s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
                   "\x1b[?1;1;0S\x1b[?2;4;0S";
-  if (want_window_px) q += "\x1b[14t";
+  if (want_window_px) q += "\x1b[14t\x1b[16t";
   return q;
 }
 constexpr char kAttributes[] = "\x1b[c";
@@ -73,6 +73,8 @@ void take(const TerminalReplies& r, TerminalGraphics& g) {
   g.sixel_max_h = r.sixel_max_h;
   g.window_px_w = r.window_px_w;
   g.window_px_h = r.window_px_h;
+  g.cell_px_w = r.cell_px_w;
+  g.cell_px_h = r.cell_px_h;
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 //      environment (TMUX: tmux between the host and the terminal).
 // Out: whether it shows kitty graphics (it answers the protocol's query) and
 //      sixels (its Primary Device Attributes list 4), its colour registers
-//      and largest sixel image, its window's size in pixels, tmux's pane;
+//      and largest sixel image, its window's and a cell's size in pixels,
+//      tmux's pane;
 //      the keys typed meanwhile.
 // The questions go out together and end with a Primary Device Attributes
 // request, which terminals answer in order after the others: its answer
@@ -30,6 +31,7 @@ struct TerminalGraphics {
   int colour_registers = 0;              // 0: not said
   int sixel_max_w = 0, sixel_max_h = 0;  // 0: not said
   int window_px_w = 0, window_px_h = 0;  // 0: not said
+  int cell_px_w = 0, cell_px_h = 0;      // 0: not said
   bool in_tmux = false;
   std::optional<TmuxPane> tmux;  // in tmux, when it passes pictures through
   std::string tmux_why;          // in tmux, why it does not (a clause)
@@ -37,8 +39,8 @@ struct TerminalGraphics {
 
 inline constexpr auto kReplyWait = std::chrono::milliseconds(500);
 
-// Asks the terminal on in_fd/out_fd; the window's pixel size only when
-// `want_window_px` (TIOCGWINSZ does not say it).
+// Asks the terminal on in_fd/out_fd; the window's and a cell's pixel size
+// only when `want_window_px` (TIOCGWINSZ does not say them).
 TerminalGraphics ask_terminal_graphics(int in_fd, int out_fd, bool want_window_px,
                                        std::string& keys);
 

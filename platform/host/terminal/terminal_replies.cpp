@@ -76,11 +76,14 @@ bool ReplyReader::take_answer(std::string_view seq) {
       }
       return true;
     }
-    if (final == 't' && params.starts_with("4;")) {
+    if (final == 't' && (params.starts_with("4;") || params.starts_with("6;"))) {
       const std::vector<int> n = numbers(params);
-      if (n.size() >= 3) {
+      if (n.size() >= 3 && n[0] == 4) {
         replies_.window_px_h = n[1];
         replies_.window_px_w = n[2];
+      } else if (n.size() >= 3) {
+        replies_.cell_px_h = n[1];
+        replies_.cell_px_w = n[2];
       }
       return true;
     }

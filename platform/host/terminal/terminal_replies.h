@@ -4,7 +4,7 @@
 //      mixed, and split over reads anywhere.
 // Out: what the answers say (Primary Device Attributes, the kitty graphics
 //      query, XTSMGRAPHICS's colour registers and sixel size, the window's
-//      size in pixels, XTVERSION's name and version), and every other byte,
+//      and a cell's size in pixels, XTVERSION's name and version), and every other byte,
 //      in order, as keys.
 // Strings (DCS, APC, OSC) that are not answers are dropped whole; one left
 // unfinished when the wait is over goes to the keys, as typed.
@@ -23,6 +23,7 @@ struct TerminalReplies {
   int colour_registers = 0;              // 0: not said
   int sixel_max_w = 0, sixel_max_h = 0;  // the largest sixel image; 0: not said
   int window_px_w = 0, window_px_h = 0;  // the text area in pixels (CSI 14 t); 0: not said
+  int cell_px_w = 0, cell_px_h = 0;      // a cell in pixels (CSI 16 t); 0: not said
   std::string version;                   // XTVERSION: "XTerm(379)", "tmux 3.3a"
 
   bool has_attribute(int n) const;
