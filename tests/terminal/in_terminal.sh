@@ -28,6 +28,10 @@ out=$build/tests/terminal/in-terminal
 for tool in "$terminal" xdotool import; do
   command -v "$tool" >/dev/null || { echo "$tool missing: skipped (scripts/dev/setup installs it)"; exit 77; }
 done
+# xterm's fonts: without them its font has no block or shade characters.
+if [ "$terminal" = xterm ] && [ ! -e /usr/share/fonts/X11/misc/fonts.dir ]; then
+  echo "xfonts-base missing: skipped (scripts/dev/setup installs it)"; exit 77
+fi
 if [ "$case" = tmux ]; then
   command -v tmux >/dev/null || { echo "tmux missing: skipped"; exit 77; }
 fi
@@ -74,7 +78,7 @@ wait_for_match() {
   local until=$((SECONDS + seconds))
   while :; do
     shot "$work/now.png"
-    if "$compare" "$@" >"$work/compare.txt"; then
+    if "$compare" "$@" >"$work/compare.txt" 2>&1; then
       cp "$work/now.png" "$out/$name-$what.png"
       echo "ok: $what: $(head -1 "$work/compare.txt")"
       return 0
