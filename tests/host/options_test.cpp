@@ -187,7 +187,7 @@ TEST(Options, BadOptionsAreNamed) {
       {"--speed=1e9", "'1e9'"},
       {"--speed=", "--speed"},
       {"--colors=mono", "'mono'"},
-      {"--picture=sixel", "'sixel'"},
+      {"--picture=ascii", "'ascii'"},
       {"--fullscreen=yes", "'--fullscreen=yes'"},
       {"--audio=", "--audio"},
       {"--audio=a.mp3", "'a.mp3'"},

@@ -47,6 +47,11 @@ TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
       {"\xc3\xa9", {pressed(KeyPress{0x82, 0})}},  // é, code page 437 82h
       {"\x1b[?62;22c", {DecodedKey{{}, true}}},    // a device attributes reply
       {"\x1b[12;40R", {}},                         // a report that is no key
+      // Strings (late answers to the host's questions) are dropped whole...
+      {"\x1b_Gi=31;OK\x1b\\a", {ch('a')}},
+      {"\x1bP>|XTerm(379)\x1b\\\x1b]11;rgb:0/0/0\a", {}},
+      // ...but one that never ends was typed: Alt+Shift+P and a key.
+      {"\x1bPq", {key("esc"), ch('P'), ch('q')}},
   };
   for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << "bytes: " << c.bytes + 1;
 }

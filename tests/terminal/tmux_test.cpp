@@ -179,7 +179,8 @@ class TerminalHostInTmux : public ::testing::Test {
 
 TEST_F(TerminalHostInTmux, InfoviewThroughTheMenuIntoAViewerAndOutToTheQuit) {
   Tmux t(100, 32, "infoview");
-  const std::string command = kInfoview + " --host=terminal --speed=20";
+  // Blocks: no line on the choice of pictures between the screen and the prompt.
+  const std::string command = kInfoview + " --host=terminal --speed=20 --picture=blocks";
   t.type(command);
   ASSERT_TRUE(t.wait_for_text("Newsletter", 60)) << t.capture();
   t.save_capture("menu");
@@ -326,7 +327,7 @@ TEST_F(TerminalHostInTmux, ASmallTerminalGetsAMessageUntilItIsLargeEnough) {
 
 TEST_F(TerminalHostInTmux, WaveDrawsItsPictureAndLeavesItsExitScreenAndCredit) {
   Tmux t(100, 32, "wave");
-  const std::string command = kWave + " --host=terminal";
+  const std::string command = kWave + " --host=terminal --picture=blocks";
   t.type(command);
   // The scroller in block symbols: the pane fills with them.
   ASSERT_TRUE(t.wait_for(

@@ -361,13 +361,20 @@ bool parse_options(int argc, const char* const* argv, std::span<const std::strin
         return false;
       }
     } else if (name == "--picture") {
-      if (!needs_value("--picture=blocks|chafa")) return false;
-      if (value == "blocks")
+      if (!needs_value("--picture=auto|blocks|chafa|sixel|kitty")) return false;
+      if (value == "auto")
+        o.picture = TerminalPicture::kAuto;
+      else if (value == "blocks")
         o.picture = TerminalPicture::kBlocks;
       else if (value == "chafa")
         o.picture = TerminalPicture::kChafa;
+      else if (value == "sixel")
+        o.picture = TerminalPicture::kSixel;
+      else if (value == "kitty")
+        o.picture = TerminalPicture::kKitty;
       else {
-        error = "unknown picture style " + quoted(value) + " (--picture=blocks|chafa)";
+        error =
+            "unknown picture style " + quoted(value) + " (--picture=auto|blocks|chafa|sixel|kitty)";
         return false;
       }
     } else if (name == "--help") {
@@ -430,8 +437,13 @@ std::string usage_text(std::string_view program, std::span<const std::string_vie
       "  --fullscreen         start the window fullscreen\n"
       "  --colors=auto|24bit|256|16   the terminal's colours; auto: what the\n"
       "                       terminal says it shows\n"
-      "  --picture=blocks|chafa   how the terminal draws the 256-colour picture: half\n"
-      "                       blocks (default), or chafa's finer symbols where built\n"
+      "  --picture=auto|blocks|chafa|sixel|kitty   how the terminal draws the\n"
+      "                       pictures; auto (default): the 256-colour picture in\n"
+      "                       the terminal's own pixels where it says it shows sixels\n"
+      "                       or kitty graphics (in tmux, where it passes them\n"
+      "                       through), else in half blocks; blocks: half blocks;\n"
+      "                       chafa: chafa's finer symbols where built; sixel, kitty:\n"
+      "                       the text mode too as pixels, in the ROM font\n"
       "  --help               show this text\n"
       "  --version            show the version\n"
       "\n"

@@ -2,7 +2,8 @@
 //
 //   --host=NAME (a name of the host table)  --keys=SCRIPT  --shot=WHEN:FILE (repeatable)
 //   --audio=FILE.wav  --trace=FILE  --record=FILE  --record-size=WxH  --record-fps=N  --speed=N
-//   --fullscreen  --colors=auto|24bit|256|16  --picture=blocks|chafa  --help  --version
+//   --fullscreen  --colors=auto|24bit|256|16  --picture=auto|blocks|chafa|sixel|kitty
+//   --help  --version
 //
 // The parser sits below the launcher, so the launcher hands it the names of
 // the host table (launch/host_table.h) for --host and its messages.
@@ -26,9 +27,11 @@ inline constexpr double kMinSpeed = 0.01;
 inline constexpr double kMaxSpeed = 1000;
 
 enum class TerminalColours { kAuto, kTrue, k256, k16 };
-// How the terminal draws the 256-colour picture: half blocks of its own
-// (cheap), or chafa's symbol matching (finer, some 30 ms of CPU a frame).
-enum class TerminalPicture { kBlocks, kChafa };
+// How the terminal draws the pictures: auto (the terminal's own pixels for
+// the 256-colour picture where it shows them, else half blocks), half blocks
+// of its own (cheap), chafa's symbol matching (finer, some 30 ms of CPU a
+// frame), or sixels or kitty graphics for both modes.
+enum class TerminalPicture { kAuto, kBlocks, kChafa, kSixel, kKitty };
 
 // One word of a key script: a key, or Ctrl-Break, arriving `delay_ms` after the
 // previous key (or the start), or when the program next looks for a key and
@@ -55,7 +58,7 @@ struct LaunchOptions {
   double speed = 1.0;
   bool fullscreen = false;
   TerminalColours colours = TerminalColours::kAuto;
-  TerminalPicture picture = TerminalPicture::kBlocks;
+  TerminalPicture picture = TerminalPicture::kAuto;
   bool help = false;
   bool version = false;
   // The program that runs, as the launcher knows it: named in the SAUCE

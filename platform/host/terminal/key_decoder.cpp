@@ -1,6 +1,7 @@
 // Terminal key decoding for the terminal host.
 #include "platform/host/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/cp437.h"
@@ -10,6 +11,7 @@ namespace pc::host {
 namespace {
 
 constexpr char kEsc = 0x1B;
+constexpr std::size_t kLongestString = 4096;
 
 DecodedKey pressed(KeyPress key) { return DecodedKey{{false, key}, false}; }
 
@@ -187,6 +189,22 @@ void KeyDecoder::decode_pending(bool timed_out, std::vector<DecodedKey>& out) {
       continue;
     }
     const char kind = pending_[1];
+    if (kind == 'P' || kind == '_' || kind == ']' || kind == '^' || kind == 'X') {
+      // A string (a late answer to a question of the host's): dropped whole
+      // once its end is in; Alt and a key when none comes in time.
+      const std::size_t st = pending_.find("\x1b\\", 2);
+      const std::size_t bel = kind == ']' ? pending_.find('\a', 2) : std::string::npos;
+      const std::size_t end =
+          std::min(st == std::string::npos ? st : st + 2, bel == std::string::npos ? bel : bel + 1);
+      if (end != std::string::npos) {
+        pending_.erase(0, end);
+        continue;
+      }
+      if (!timed_out && pending_.size() < kLongestString) return;
+      emit(named("esc"));
+      pending_.erase(0, 1);
+      continue;
+    }
     if (kind != '[' && kind != 'O') {
       emit(named("esc"));  // Esc, then another key straight after
       pending_.erase(0, 1);

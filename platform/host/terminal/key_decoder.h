@@ -4,7 +4,8 @@
 //      cursor and function keys in their VT, xterm and Linux console forms).
 // Out: (character, scan code) pairs as the BIOS buffer holds them,
 //      Ctrl-Break for Ctrl-C, a request to suspend for Ctrl-Z, and the
-//      terminal's replies to "ESC [ c".
+//      terminal's replies to "ESC [ c"; strings (DCS, APC, OSC: late answers
+//      to the host's questions) are dropped.
 // A lone Esc is told apart from the start of a sequence by time: an Esc that
 // no sequence byte follows within kEscTimeoutUs is the Esc key. Sequences
 // may arrive split over several reads.

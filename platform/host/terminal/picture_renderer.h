@@ -22,6 +22,8 @@
 
 namespace pc::host {
 
+// How a picture reaches the terminal: cells of symbols, or its own pixels as
+// sixels or kitty graphics (chafa's renderer, and pixel_painter.h).
 enum class PixelProtocol { kSymbols, kSixels, kKitty };
 
 struct Placement {

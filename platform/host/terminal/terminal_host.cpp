@@ -2,43 +2,36 @@
 // wall clock.
 //
 // In:  the Machine's adapter state at each refresh start, the terminal's
-//      keys, its size.
-// Out: terminal bytes. Text mode: the visible page as characters (code page
-//      437 as Unicode), each cell's colours through the attribute palette and
-//      the DAC, at the terminal's colour depth, blink and hardware cursor,
-//      sent as a diff against what the terminal already shows, and only when
-//      the resolved text screen (display.h) changed. 256-colour mode: the
-//      scanned-out picture in half blocks (half_blocks.h), or with
-//      --picture=chafa through chafa's finer symbols. When the program ends,
-//      its last text screen is printed on the terminal's normal screen, where
-//      it stays above the shell's prompt, as it stayed on the DOS screen.
-// Emulated time follows the wall clock (times --speed): a wait sleeps in
-// poll() on the keyboard, so keys are read while the program waits. Frames
-// are rendered at refresh starts, no faster than the terminal takes them.
+//      keys, its size, its answers to the host's questions.
+// Out: terminal bytes (terminal_screen.h), sent only when what is shown
+//      changed; at the end the last text screen on the terminal's normal
+//      screen, above the shell's prompt, as it stayed on the DOS screen.
+// At the start the terminal is asked what it shows (screen_setup.h). Emulated
+// time follows the wall clock (times --speed): a wait sleeps in poll() on the
+// keyboard, so keys are read while the program waits. Frames are rendered at
+// refresh starts, no faster than the terminal takes them: one that falls
+// behind gets fewer frames, never a slower emulated clock.
 #include "platform/host/terminal/terminal_host.h"
 
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/display.h"
 #include "platform/host/keys/key_stroke.h"
 #include "platform/host/run/real_time.h"
 #include "platform/host/run/stop_signals.h"
-#include "platform/host/terminal/cell_renderer.h"
-#include "platform/host/terminal/half_blocks.h"
+#include "platform/host/terminal/frame_pacer.h"
+#include "platform/host/terminal/held_messages.h"
 #include "platform/host/terminal/key_decoder.h"
-#include "platform/host/terminal/picture_renderer.h"
-#include "platform/host/terminal/term_colour.h"
+#include "platform/host/terminal/screen_setup.h"
+#include "platform/host/terminal/terminal_screen.h"
 #include "platform/host/terminal/terminfo.h"
 #include "platform/host/terminal/tty_output.h"
 #include "platform/host/terminal/tty_session.h"
@@ -49,7 +42,6 @@ namespace {
 
 using SteadyClock = RealTimePace::WallClock;
 
-constexpr int kTextCols = 80, kTextRows = 25;
 // Rendering no more often than this (wall time): every refresh at speed 1
 // in text mode; half of them for pictures, which cost far more bytes.
 constexpr auto kTextFrameInterval = std::chrono::milliseconds(10);
@@ -65,33 +57,34 @@ std::uint64_t steady_us() {
 
 class TerminalHost final : public Frontend {
  public:
-  TerminalHost(const LaunchOptions& options, std::string_view program_name,
-               MakePictureRenderer make_chafa)
-      : program_name_(program_name),
-        pace_(options.speed),
-        picture_style_(options.picture),
-        make_chafa_(make_chafa) {
-    depth_ = colour_depth_for(options.colours, std::getenv("COLORTERM"), std::getenv("TERM"));
-  }
+  TerminalHost(const LaunchOptions& options, std::string_view program_name)
+      : program_name_(program_name), pace_(options.speed) {}
 
   ~TerminalHost() override {
     session_.restore();
-    release_messages();
+    messages_.release();
   }
 
-  bool open(std::string& error) {
+  bool open(const LaunchOptions& options, MakePictureRenderer make_chafa, std::string& error) {
     if (!session_.open(STDIN_FILENO, STDOUT_FILENO, error)) return false;
-    // Messages written to the terminal now would vanish with the alternate
-    // screen: they are kept and shown once the terminal is given back.
-    if (::isatty(STDERR_FILENO)) saved_cerr_ = std::cerr.rdbuf(messages_.rdbuf());
     output_.set_fd(session_.output_fd());
-    size_ = session_.size();
-    renderer_.reset(size_.cols, size_.rows);
+    // Messages written to the terminal now would vanish with the alternate screen.
+    messages_.hold();
+    ScreenSetup setup = set_up_screen(options, session_, program_name_, make_chafa, early_keys_);
+    tmux_ = setup.pixels.tmux.has_value();
+    screen_.emplace(std::move(setup));
+    TtySession::set_leaving_sequence(screen_->erase_sequence());
+    pacer_.emplace(session_.has_input());
+    std::string out;
+    screen_->clear(session_.size(), out);
+    output_.send(out);
     return true;
   }
 
   void start(Machine& machine) override {
     pace_.anchor(SteadyClock::now(), machine.now_us());
+    decoder_.feed(early_keys_, steady_us(), keys_);
+    type_keys(machine);
     render(machine);
   }
 
@@ -119,14 +112,9 @@ class TerminalHost final : public Frontend {
     // follow, many refreshes come within one interval.
     if (now - last_look_ < interval) return;
     last_look_ = now;
-    if (awaiting_reply_) {
-      if (now < reply_deadline_) return;
-      // No answer: this terminal does not reply to the query; stop asking.
-      awaiting_reply_ = false;
-      if (++replies_missed_ >= 3) ask_replies_ = false;
-    }
+    if (pacer_->awaiting(now)) return;
     if (now > pace_.wall_for(machine.now_us()) + kMaxLag || output_.backed_up()) return;
-    if (text_unchanged(machine)) return;
+    if (!resized_ && screen_->unchanged(machine)) return;
     render(machine);
   }
 
@@ -147,32 +135,22 @@ class TerminalHost final : public Frontend {
     if (session_.is_open()) {
       // An answer still on its way would land on the shell's command line.
       const SteadyClock::time_point until = SteadyClock::now() + std::chrono::milliseconds(500);
-      while (awaiting_reply_ && session_.has_input() && !input_closed_ &&
+      while (pacer_->awaiting() && session_.has_input() && !input_closed_ &&
              SteadyClock::now() < until)
         wait_for_terminal(machine, std::chrono::milliseconds(20));
+      output_.send(screen_->erase_sequence());
       output_.drain();
       session_.leave_alternate_screen();
-      if (!machine.vga.graphics_mode()) {
-        std::string out;
-        // Refresh 0: blinking cells in their shown phase.
-        const CellGrid& frame = text_frame(machine, 0);
-        append_final_screen(frame, last_text_row(), session_.size().cols, quantise(0, depth_), out);
-        output_.send(out);
-        output_.drain();
-      }
+      std::string out;
+      screen_->final_screen(machine, session_.size().cols, out);
+      output_.send(out);
+      output_.drain();
       session_.restore();
     }
-    release_messages();
+    messages_.release();
   }
 
  private:
-  void release_messages() {
-    if (!saved_cerr_) return;
-    std::cerr.rdbuf(saved_cerr_);
-    saved_cerr_ = nullptr;
-    std::cerr << messages_.str() << std::flush;
-  }
-
   // Sleeps up to `wait` in poll(): keys are read, waiting output goes out,
   // a resize is noted, and a signal (a stop, job control) wakes it.
   void wait_for_terminal(Machine& machine, SteadyClock::duration wait) {
@@ -243,7 +221,7 @@ class TerminalHost final : public Frontend {
     bool suspend_asked = false;
     for (const DecodedKey& k : keys_) {
       if (k.reply)
-        awaiting_reply_ = false;
+        pacer_->answered();
       else if (k.suspend)
         suspend_asked = true;
       else
@@ -253,165 +231,32 @@ class TerminalHost final : public Frontend {
     if (suspend_asked) suspend(machine);
   }
 
-  // The visible text page as terminal cells, blink in the phase of
-  // `refresh`: a blinking cell in its off phase keeps its character, drawn
-  // in the background colour, so that it looks blank and still reads right.
-  const CellGrid& text_frame(const Machine& machine, std::uint64_t refresh) {
-    resolve_text_screen(machine.vga, refresh, screen_);
-    std::array<TermColour, 16> colours{};
-    for (std::size_t i = 0; i < 16; ++i) colours[i] = quantise(screen_.rgb[i], depth_);
-    if (text_.cols != kTextCols) text_.resize(kTextCols, kTextRows);
-    for (std::size_t i = 0; i < screen_.cells.size(); ++i) {
-      const ShownCell& shown = screen_.cells[i];
-      TermCell& cell = text_.cells[i];
-      cell.ch = cp437_to_unicode(shown.glyph);
-      cell.fg = colours[shown.fg];
-      cell.bg = colours[shown.bg];
-    }
-    return text_;
-  }
-
-  // The terminal's own cursor blinks: it shows wherever the display's cursor
-  // is enabled, whatever the phase.
-  TermCursor text_cursor() const {
-    TermCursor cursor;
-    cursor.visible = screen_.cursor.enabled;
-    if (cursor.visible) {
-      cursor.col = screen_.cursor.cell % kTextCols;
-      cursor.row = screen_.cursor.cell / kTextCols;
-    }
-    return cursor;
-  }
-
-  // The last row the final screen prints: the last one with anything on it,
-  // or the cursor's, where DOS would print its prompt.
-  int last_text_row() const {
-    const TermColour black = quantise(0, depth_);
-    int last = 0;
-    for (int r = 0; r < text_.rows; ++r)
-      for (int c = 0; c < text_.cols; ++c) {
-        const TermCell& cell = text_.at(c, r);
-        if (!blank_glyph(cell.ch) || cell.bg != black) last = r;
-      }
-    if (screen_.cursor.cell >= 0) last = std::max(last, screen_.cursor.cell / kTextCols);
-    return last;
-  }
-
-  void clear_terminal(std::string& out) {
-    out += "\x1b[0m\x1b[H\x1b[2J";
-    renderer_.reset(size_.cols, size_.rows);
-    small_message_shown_ = false;
-  }
-
-  // True when the terminal already shows what the display shows: the same
-  // text cells and colours (blink phase included only where a cell blinks)
-  // and the same cursor. Nothing is rebuilt then.
-  bool text_unchanged(const Machine& machine) {
-    if (!shown_.text || resized_ || machine.vga.graphics_mode()) return false;
-    resolve_text_screen(machine.vga, machine.refresh(), screen_);
-    return screen_.content_stamp == shown_.content_stamp &&
-           screen_.cursor.cell == shown_.cursor_cell &&
-           screen_.cursor.enabled == shown_.cursor_enabled;
-  }
-
   void render(Machine& machine) {
-    last_frame_ = SteadyClock::now();
-    shown_.text = false;
     std::string out;
     if (resized_) {
       resized_ = false;
-      size_ = session_.size();
-      clear_terminal(out);
+      screen_->resize(session_.size(), out);
     }
-    const bool graphics = machine.vga.graphics_mode();
-    if (graphics != graphics_shown_) {
-      graphics_shown_ = graphics;
-      clear_terminal(out);
-    }
-    if (size_.cols < kTextCols || size_.rows < kTextRows) {
-      if (!small_message_shown_) {
-        clear_terminal(out);
-        out += "\x1b[?25l";
-        out += program_name_ + " needs a terminal of at least 80x25;\r\nthis one is " +
-               std::to_string(size_.cols) + "x" + std::to_string(size_.rows) +
-               ": make it larger to see the screen.";
-        renderer_.forget_pen_and_cursor();
-        small_message_shown_ = true;
-      }
-    } else if (!graphics) {
-      const CellGrid& frame = text_frame(machine, machine.refresh());
-      renderer_.render(frame, (size_.cols - kTextCols) / 2, (size_.rows - kTextRows) / 2,
-                       text_cursor(), out);
-      shown_ = Shown{true, screen_.content_stamp, screen_.cursor.cell, screen_.cursor.enabled};
-    } else {
-      render_picture(machine, out);
-    }
+    const bool picture = screen_->render(machine, out);
+    if (picture && session_.has_input() && !input_closed_)
+      pacer_->frame_sent(out, SteadyClock::now(), tmux_);
     if (!out.empty()) output_.send(out);
   }
 
-  void render_picture(Machine& machine, std::string& out) {
-    scan_out(machine.vga, machine.refresh(), picture_);
-    if (picture_style_ == TerminalPicture::kBlocks) {
-      const Placement at = fit_picture(size_, false);
-      draw_half_blocks(picture_, at.cols, at.rows, depth_, cells_);
-      renderer_.render(cells_, at.col, at.row, TermCursor{}, out);
-      return;
-    }
-    if (!pictures_) pictures_.reset(make_chafa_(depth_));
-    const Placement at = pictures_->fit(size_);
-    if (pictures_->protocol() == PixelProtocol::kSymbols) {
-      pictures_->draw_cells(picture_, cells_);
-      renderer_.render(cells_, at.col, at.row, TermCursor{}, out);
-    } else {
-      out += "\x1b[?25l\x1b[" + std::to_string(at.row + 1) + ";" + std::to_string(at.col + 1) + "H";
-      pictures_->draw_image(picture_, out);
-      renderer_.forget_pen_and_cursor();
-    }
-    // A picture frame is many bytes. The kernel buffers some 64 KB between
-    // us and a slow terminal (a remote link), so its queue length says
-    // little: the terminal's answer to "ESC [ c", which it sends once it has
-    // taken everything before, paces the frames to what it shows.
-    if (ask_replies_ && session_.has_input() && !input_closed_ && !out.empty()) {
-      out += "\x1b[c";
-      awaiting_reply_ = true;
-      reply_deadline_ = SteadyClock::now() + std::chrono::seconds(1);
-    }
-  }
-
-  std::string program_name_;
-  std::ostringstream messages_;
-  std::streambuf* saved_cerr_ = nullptr;
+  std::string_view program_name_;
+  HeldMessages messages_;
   RealTimePace pace_;
-  ColourDepth depth_ = ColourDepth::kTrue;
   TtySession session_;
   TtyOutput output_;
-  TermSize size_;
   KeyDecoder decoder_;
   std::vector<DecodedKey> keys_;
-  CellRenderer renderer_;
-  CellGrid text_, cells_;
-  TextScreen screen_;
-  // What the terminal shows of the text screen, after a text render.
-  struct Shown {
-    bool text = false;
-    std::uint64_t content_stamp = 0;
-    int cursor_cell = -1;
-    bool cursor_enabled = false;
-  } shown_;
-  TerminalPicture picture_style_ = TerminalPicture::kBlocks;
-  MakePictureRenderer make_chafa_ = nullptr;  // with --picture=chafa
-  Picture picture_;
-  std::unique_ptr<PictureRenderer> pictures_;
-  SteadyClock::time_point last_frame_{};
+  std::string early_keys_;  // typed while the terminal was asked what it shows
+  std::optional<TerminalScreen> screen_;
+  std::optional<FramePacer> pacer_;
   SteadyClock::time_point last_look_{};
-  bool graphics_shown_ = false;
-  bool small_message_shown_ = false;
+  bool tmux_ = false;  // pictures go through tmux
   bool resized_ = false;
   bool input_closed_ = false;
-  bool ask_replies_ = true;
-  bool awaiting_reply_ = false;
-  int replies_missed_ = 0;
-  SteadyClock::time_point reply_deadline_{};
 };
 
 // Standard output is a terminal that can address the cursor.
@@ -438,8 +283,8 @@ std::unique_ptr<Frontend> make_terminal_host(const LaunchOptions& options,
     make_chafa = chafa_renderer_maker(error);
     if (make_chafa == nullptr) return nullptr;
   }
-  auto host = std::make_unique<TerminalHost>(options, program_name, make_chafa);
-  if (!host->open(error)) return nullptr;
+  auto host = std::make_unique<TerminalHost>(options, program_name);
+  if (!host->open(options, make_chafa, error)) return nullptr;
   return host;
 }
 

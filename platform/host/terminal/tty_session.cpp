@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -48,6 +49,8 @@ struct Saved {
   struct sigaction old_tstp {};
   struct sigaction old_cont {};
   bool atexit_done = false;
+  std::array<char, 256> leaving{};  // set_leaving_sequence()
+  volatile sig_atomic_t leaving_length = 0;
 };
 Saved g_saved;
 
@@ -72,9 +75,12 @@ void restore_now() {
   if (!g_saved.active) return;
   g_saved.active = 0;
   ::fcntl(g_saved.out_fd, F_SETFL, g_saved.out_flags & ~O_NONBLOCK);
-  if (g_saved.alternate)
+  if (g_saved.alternate) {
+    write_all(g_saved.out_fd, kResetNormal, 2);  // ST: an image cut short is ended first
+    write_all(g_saved.out_fd, g_saved.leaving.data(),
+              static_cast<std::size_t>(g_saved.leaving_length));
     write_all(g_saved.out_fd, kResetAlternate, sizeof kResetAlternate - 1);
-  else
+  } else
     write_all(g_saved.out_fd, kResetNormal, sizeof kResetNormal - 1);
   g_saved.alternate = 0;
   if (g_saved.have_termios) ::tcsetattr(g_saved.in_fd, TCSANOW, &g_saved.modes);
@@ -120,6 +126,13 @@ void restore_at_exit() { restore_now(); }
 }  // namespace
 
 TtySession::~TtySession() { restore(); }
+
+void TtySession::set_leaving_sequence(std::string_view sequence) {
+  g_saved.leaving_length = 0;
+  const std::size_t n = std::min(sequence.size(), g_saved.leaving.size());
+  std::copy_n(sequence.data(), n, g_saved.leaving.data());
+  g_saved.leaving_length = static_cast<sig_atomic_t>(n);
+}
 
 bool TtySession::open(int in_fd, int out_fd, std::string& error) {
   if (!::isatty(out_fd)) {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace pc::host {
 
@@ -44,6 +45,10 @@ class TtySession {
 
   // Everything as it was; safe to call twice.
   void restore();
+
+  // Sent before the alternate screen is left on every way out (restore,
+  // suspend, signals): what takes the host's images off (at most 255 bytes).
+  static void set_leaving_sequence(std::string_view sequence);
 
   // The terminal as it was, the process stopped (SIGTSTP's own action) until
   // SIGCONT, then raw mode and the alternate screen again (cleared: the host

@@ -1,0 +1,41 @@
+// Picture frames at the pace the terminal shows them.
+//
+// A picture frame is many bytes. The kernel buffers some 64 KB between the
+// host and a slow terminal (a remote link), so its queue length says little:
+// the terminal's answer to "ESC [ c", which it sends once it has taken
+// everything before, says when it has drawn the frame. No picture frame is
+// rendered while an answer is awaited, so a terminal that falls behind gets
+// fewer frames, and emulated time goes on as before. A terminal that does
+// not answer within a second, three times, is not asked again.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace pc::host {
+
+class FramePacer {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Whether the terminal can answer at all (its keys are read).
+  explicit FramePacer(bool can_answer) : asking_(can_answer) {}
+
+  // A picture frame is in `out`: the question goes after it (wrapped for
+  // tmux to pass on to the terminal outside, when `tmux`).
+  void frame_sent(std::string& out, Clock::time_point now, bool tmux);
+  // The terminal answered.
+  void answered() { awaiting_ = false; }
+  // True while an answer is awaited: no picture frame now.
+  bool awaiting(Clock::time_point now);
+  // Still awaited at the end (it would land on the shell's command line).
+  bool awaiting() const { return awaiting_; }
+
+ private:
+  bool asking_;
+  bool awaiting_ = false;
+  int missed_ = 0;
+  Clock::time_point deadline_{};
+};
+
+}  // namespace pc::host
