@@ -13,7 +13,8 @@
 //      its last text screen is printed on the terminal's normal screen, where
 //      it stays above the shell's prompt, as it stayed on the DOS screen.
 // Emulated time follows the wall clock (times --speed): a wait sleeps in
-// poll() on the keyboard, so keys are read while the program waits. Frames
+// poll() on the keyboard, so keys are read while the program waits, and
+// typed when the clock reaches the wait's end (on_time, run.h). Frames
 // are rendered at refresh starts, no faster than the terminal takes them.
 #include "platform/host/terminal/terminal_host.h"
 
@@ -110,6 +111,11 @@ class TerminalHost final : public Frontend {
       }
       wait_for_terminal(machine, wait);
     }
+  }
+
+  void on_time(Machine& machine) override {
+    for (const KeyStroke& stroke : typed_) type_stroke(machine, stroke);
+    typed_.clear();
   }
 
   void on_refresh(Machine& machine) override {
@@ -247,7 +253,7 @@ class TerminalHost final : public Frontend {
       else if (k.suspend)
         suspend_asked = true;
       else
-        type_stroke(machine, k);
+        typed_.push_back(k);
     }
     keys_.clear();
     if (suspend_asked) suspend(machine);
@@ -388,6 +394,7 @@ class TerminalHost final : public Frontend {
   TermSize size_;
   KeyDecoder decoder_;
   std::vector<DecodedKey> keys_;
+  std::vector<KeyStroke> typed_;  // for the next on_time()
   CellRenderer renderer_;
   CellGrid text_, cells_;
   TextScreen screen_;
