@@ -318,8 +318,9 @@ bool read_key_file(const std::string& file, std::vector<ScriptKey>& out, std::st
   std::string text;
   if (!read_whole_file(file, text, error)) return false;
   std::string why;
-  const bool ok =
-      text.starts_with("{\"") ? keys_from_trace(text, out, why) : parse_key_script(text, out, why);
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  const bool trace = first != std::string::npos && text.compare(first, 2, "{\"") == 0;
+  const bool ok = trace ? keys_from_trace(text, out, why) : parse_key_script(text, out, why);
   if (!ok) error = "in the key file " + file + ": " + why;
   return ok;
 }

@@ -58,8 +58,8 @@ bool keys_from_trace(std::string_view text, std::vector<ScriptKey>& out, std::st
 // word is a moment (@MS); a file whose name is a number is @./NAME.
 std::optional<std::string_view> key_file_of(std::string_view value);
 
-// Reads FILE: a trace when it begins with {" (as --trace writes it), else a
-// key script. False with `error` naming the file and what is wrong.
+// Reads FILE: a trace when it begins with {" (as --trace writes it; no key
+// script word begins so), else a key script. False with `error` naming the file and what is wrong.
 bool read_key_file(const std::string& file, std::vector<ScriptKey>& out, std::string& error);
 
 // The word for a key: its name, its character, ctrl-break, or 0xSSCC.
