@@ -11,7 +11,8 @@
 namespace pc {
 
 inline constexpr int kExitBadUsage = 2;    // a bad option, key word, or two outputs for one file
-inline constexpr int kExitNoMoreKeys = 3;  // a run waits for a key that will not come
+inline constexpr int kExitNoMoreKeys = 3;  // a run waits for a key that will not come, or
+                                           // its key script stops it
 inline constexpr int kExitFileError = 4;   // an output file cannot be written
 inline constexpr int kExitNoHost = 5;      // nothing can show the program here
 inline constexpr int kExitInternal = 70;
@@ -35,8 +36,9 @@ inline constexpr ExitStatus kLauncherExitStatuses[] = {
     {kExitBadUsage,
      "a bad option or key script word, or two outputs naming one file (nothing is run)"},
     {kExitNoMoreKeys,
-     "a headless run waits for a key after its script is used up, or a terminal run's standard "
-     "input gives no more keys"},
+     "a headless run waits for a key after its script is used up, a terminal run's standard "
+     "input gives no more keys, or the key script stops the run (its stop, or a replayed run "
+     "that was stopped)"},
     {kExitFileError,
      "an output file cannot be written (found before the run: nothing is run; failing while it "
      "is written: the other outputs are still written)"},

@@ -85,6 +85,19 @@ std::optional<KeyPress> key_for_name(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<std::string_view> name_of_key(KeyPress key) {
+  for (const NamedKey& k : kNamedKeys) {
+    if (key == k.key) return k.name;
+  }
+  for (const KeyCap& cap : kKeyCaps) {
+    // Views into the table itself, which outlives every caller.
+    for (const char* c : {&cap.plain, &cap.shifted}) {
+      if (key == KeyPress{static_cast<std::uint8_t>(*c), cap.scan}) return std::string_view(c, 1);
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<KeyPress> ctrl_letter_key(char letter) {
   if (letter < 'a' || letter > 'z') return std::nullopt;
   return KeyPress{static_cast<std::uint8_t>(letter - 'a' + 1), key_for_char(letter)->scan};

@@ -14,6 +14,10 @@ namespace pc {
 // which is not a buffered key.
 std::optional<KeyPress> key_for_name(std::string_view name);
 
+// The word that key_for_name() takes for `key`: its name, or its printable
+// character; nullopt for a key that no name gives (Ctrl+A, Shift+Tab, ...).
+std::optional<std::string_view> name_of_key(KeyPress key);
+
 // A printable ASCII character, Enter (13), Esc (27), Tab (9) or Backspace (8)
 // with the scan code of its key; nullopt for anything else.
 std::optional<KeyPress> key_for_char(char ch);

@@ -1,5 +1,6 @@
-// The command line and the key script: what is accepted, what each word
-// becomes, and that every bad word is named in the message.
+// The command line: what is accepted, what each option becomes, and that
+// every bad option is named in the message (the key script's words:
+// key_script_test.cpp).
 #include "platform/host/options/options.h"
 
 #include <gtest/gtest.h>
@@ -14,109 +15,12 @@
 namespace pc::host {
 namespace {
 
-std::vector<ScriptKey> script(std::string_view text) {
-  std::vector<ScriptKey> keys;
-  std::string error;
-  EXPECT_TRUE(parse_key_script(text, keys, error)) << error;
-  return keys;
-}
-
 // The names --host= takes, as the launcher hands them over from its table.
 constexpr std::string_view kHosts[] = {"window", "terminal", "headless"};
 
 bool parse(std::vector<const char*> args, LaunchOptions& out, std::string& error,
            std::span<const std::string_view> hosts = kHosts) {
   return parse_options(static_cast<int>(args.size()), args.data(), hosts, out, error);
-}
-
-TEST(KeyScript, KeyWordsBecomeBufferedKeys) {
-  const auto keys = script(
-      "enter esc up down left right home end pgup pgdn ins del space tab "
-      "backspace f1 f12 a Z 7 ~ *");
-  ASSERT_EQ(keys.size(), 22u);
-  EXPECT_EQ(keys[0].key, (KeyPress{13, scan::kEnter}));
-  EXPECT_EQ(keys[1].key, (KeyPress{27, scan::kEsc}));
-  EXPECT_EQ(keys[2].key, (KeyPress{0, scan::kUp}));
-  EXPECT_EQ(keys[15].key, (KeyPress{0, scan::kF1}));
-  EXPECT_EQ(keys[16].key, (KeyPress{0, scan::kF12}));
-  EXPECT_EQ(keys[17].key.ch, 'a');
-  EXPECT_EQ(keys[18].key.ch, 'Z');
-  EXPECT_EQ(keys[21].key.ch, '*');
-  for (const ScriptKey& k : keys) {
-    EXPECT_FALSE(k.delay_ms) << k.word;
-    EXPECT_FALSE(k.ctrl_break) << k.word;
-  }
-  EXPECT_EQ(keys[3].word, "down");
-}
-
-TEST(KeyScript, DelaysRepeatsAndCtrlBreak) {
-  const auto keys = script("  +46000 right\tenter +0 down*3 ctrl-break +250 esc*2 ");
-  ASSERT_EQ(keys.size(), 8u);
-  EXPECT_EQ(keys[0].delay_ms, 46000u);
-  EXPECT_EQ(keys[0].key, (KeyPress{0, scan::kRight}));
-  EXPECT_FALSE(keys[1].delay_ms);
-  // The delay belongs to the first key of a repeat.
-  EXPECT_EQ(keys[2].delay_ms, 0u);
-  EXPECT_FALSE(keys[3].delay_ms);
-  EXPECT_FALSE(keys[4].delay_ms);
-  EXPECT_EQ(keys[4].key, (KeyPress{0, scan::kDown}));
-  EXPECT_TRUE(keys[5].ctrl_break);
-  EXPECT_EQ(keys[6].delay_ms, 250u);
-  EXPECT_EQ(keys[6].key.ch, 27);
-  EXPECT_FALSE(keys[7].delay_ms);
-  // A lone "+" is the plus key, "+*2" two of them, and "**2" is two stars;
-  // "+10 +*2" delays the first of the two pluses.
-  const auto plus = script("+ **2 +*2 +10 +*2");
-  ASSERT_EQ(plus.size(), 7u);
-  EXPECT_EQ(plus[0].key.ch, '+');
-  EXPECT_EQ(plus[2].key.ch, '*');
-  EXPECT_EQ(plus[3].key.ch, '+');
-  EXPECT_EQ(plus[4].key.ch, '+');
-  EXPECT_FALSE(plus[4].delay_ms);
-  EXPECT_EQ(plus[5].key.ch, '+');
-  EXPECT_EQ(plus[5].delay_ms, 10u);
-  EXPECT_FALSE(plus[6].delay_ms);
-  EXPECT_TRUE(script("").empty());
-}
-
-TEST(KeyScript, BadWordsAreNamed) {
-  const struct {
-    const char* script;
-    const char* named;
-  } cases[] = {
-      {"enter entr", "'entr'"},
-      {"ab", "'ab'"},
-      {"f0", "'f0'"},
-      {"f13", "'f13'"},
-      {"ctrl-c", "'ctrl-c'"},
-      {"a*0", "'a*0'"},
-      {"a*10001", "'a*10001'"},
-      {"a*99999999999999999999", "'a*99999999999999999999'"},
-      {"a*", "'a*'"},
-      {"x*3y", "'x*3y'"},
-      {"+12x a", "'+12x'"},
-      {"+-5 a", "'+-5'"},
-      {"+99999999999 a", "'+99999999999'"},
-      {"+10 +20 a", "'+20'"},
-      {"a +10", "'+10'"},
-      {"\x01", "'\x01'"},
-  };
-  for (const auto& c : cases) {
-    std::vector<ScriptKey> keys;
-    std::string error;
-    EXPECT_FALSE(parse_key_script(c.script, keys, error)) << c.script;
-    EXPECT_NE(error.find(c.named), std::string::npos) << c.script << " -> " << error;
-    EXPECT_TRUE(keys.empty()) << c.script;
-  }
-}
-
-TEST(KeyScript, HugeScriptsAreRefusedWithoutBuildingThem) {
-  std::string text;
-  for (int i = 0; i < 11; ++i) text += "a*10000 ";
-  std::vector<ScriptKey> keys;
-  std::string error;
-  EXPECT_FALSE(parse_key_script(text, keys, error));
-  EXPECT_NE(error.find("too long"), std::string::npos) << error;
 }
 
 TEST(Options, EveryOptionIsRead) {
@@ -168,6 +72,7 @@ TEST(Options, BadOptionsAreNamed) {
       {"--host", "--host"},
       {"--keys=enter entr", "'entr'"},
       {"--keys", "--keys"},
+      {"--keys=@no-such-keys.txt", "no-such-keys.txt"},
       {"--shot=a.png", "'a.png'"},
       {"--shot=-5:a.png", "'-5'"},
       {"--shot=1.5:a.png", "'1.5'"},
@@ -265,7 +170,7 @@ TEST(Options, UsageNamesTheProgramAndEveryOption) {
   for (const char* option :
        {"--host=window|terminal|headless   where", "--keys=", "--shot=", "--audio=", "--trace=",
         "--record=", "--record-size=", "--record-fps=", "--speed=", "--fullscreen",
-        "--colors=", "--picture=", "--help", "--version", "ctrl-break"})
+        "--colors=", "--picture=", "--help", "--version", "ctrl-break", "--keys=@FILE"})
     EXPECT_NE(text.find(option), std::string::npos) << option;
   EXPECT_NE(usage_text("wave", std::vector<std::string_view>{"web", "headless"})
                 .find("  --host=web|headless   where to show it"),

@@ -158,6 +158,106 @@ TEST_F(RunTest, AWaitWithTheScriptUsedUpStopsTheRunWithStatus3) {
   }
 }
 
+TEST_F(RunTest, KeysAtMomentsArriveThenAndALateOneAtOnce) {
+  start("@100 a +50.5 b c @160 d @500 e");
+  machine_.delay_us(99 * kMs);
+  EXPECT_TRUE(machine_.keyboard.empty());
+  EXPECT_EQ(machine_.wait_key().ch, 'a');
+  EXPECT_EQ(machine_.now_us(), 100 * kMs);
+  EXPECT_EQ(machine_.wait_key().ch, 'b');
+  EXPECT_EQ(machine_.now_us(), 150500u);
+  machine_.delay_us(20 * kMs);
+  // 'c' waits for the program: 'd', due at 160 ms, comes when 'c' has come.
+  EXPECT_EQ(machine_.wait_key().ch, 'c');
+  EXPECT_EQ(machine_.wait_key().ch, 'd');
+  EXPECT_EQ(machine_.now_us(), 170500u);
+  EXPECT_EQ(machine_.wait_key().ch, 'e');
+  EXPECT_EQ(machine_.now_us(), 500 * kMs);
+}
+
+TEST_F(RunTest, TheScriptsStopEndsTheRunAtItsMomentAtTheNextWait) {
+  // Busy: the stop comes at the first wait from its moment on.
+  start("+10 a @250.5 stop");
+  machine_.delay_us(250 * kMs);
+  machine_.delay_us(500);  // reaches 250.5 ms
+  try {
+    machine_.delay_us(1);
+    FAIL() << "the run went on";
+  } catch (const RunStopped& stop) {
+    EXPECT_EQ(stop.code, 3);
+    EXPECT_EQ(machine_.now_us(), 250500u);
+    EXPECT_NE(stop.why.find("250.5 ms"), std::string::npos) << stop.why;
+  }
+}
+
+TEST_F(RunTest, AProgramWaitingForAKeyWaitsUpToTheStop) {
+  start("@40 stop");
+  try {
+    machine_.wait_key();
+    FAIL() << "the run went on";
+  } catch (const RunStopped& stop) {
+    EXPECT_EQ(stop.code, 3);
+    EXPECT_EQ(machine_.now_us(), 40 * kMs);
+  }
+}
+
+TEST_F(RunTest, AKeyOfATraceWaitsForRoomInTheBuffer) {
+  std::string trace;
+  for (int i = 0; i < 20; ++i)
+    trace += R"({"t": 5, "ev": "key-typed", "ch": )" + std::to_string('a' + i) +
+             R"(, "scan": 30})" + "\n";
+  LaunchOptions options;
+  std::string error;
+  ASSERT_TRUE(keys_from_trace(trace, options.keys, error)) << error;
+  host_ = std::make_unique<host::Run>(make_headless_host(), options.keys, "test");
+  machine_.host = host_.get();
+  services_.power_on("test");
+  host_->start(machine_);
+  machine_.delay_us(10 * kMs);
+  EXPECT_EQ(machine_.keyboard.size(), Keyboard::kCapacity);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(machine_.wait_key().ch, 'a' + i);
+  EXPECT_TRUE(host_->script_used_up());
+}
+
+// A host that types a key of its own at each moment it is given, as the
+// window and the terminal type what the user typed meanwhile.
+class TypingHost final : public Frontend {
+ public:
+  explicit TypingHost(std::vector<Micros>& moments) : moments_(moments) {}
+  void on_time(Machine& machine) override {
+    moments_.push_back(machine.now_us());
+    if (machine.now_us() % (5 * kMs) == 0) machine.type_key({'k', 0x25});
+  }
+  bool wait_for_key(Machine& machine, std::string&) override {
+    while (machine.keyboard.empty()) machine.wait_until(next_refresh_start_us(machine.now_us()));
+    return true;
+  }
+
+ private:
+  std::vector<Micros>& moments_;
+};
+
+TEST_F(RunTest, TheHostTypesAtOneStepOfEachMomentWhereverTheProgramLooks) {
+  std::vector<Micros> moments;
+  LaunchOptions options;
+  std::string error;
+  ASSERT_TRUE(parse_key_script("@7 a b", options.keys, error)) << error;
+  host_ = std::make_unique<host::Run>(std::make_unique<TypingHost>(moments), options.keys, "test");
+  machine_.host = host_.get();
+  services_.power_on("test");
+  host_->start(machine_);
+  KeyPress key;
+  for (int i = 0; i < 40; ++i) {
+    machine_.delay_us(500);
+    // Looks at the keyboard, twice a moment: the host is not asked again.
+    for (int j = 0; j < 2; ++j)
+      if (machine_.poll_key(key)) machine_.wait_key();
+  }
+  for (std::size_t i = 1; i < moments.size(); ++i)
+    ASSERT_LT(moments[i - 1], moments[i]) << "the host typed twice at " << moments[i];
+  EXPECT_TRUE(host_->script_used_up());
+}
+
 TEST_F(RunTest, ATimedShotShowsTheScreenAtThatMoment) {
   LaunchOptions options;
   options.shots.push_back({100 * kMs, path("at100.txt")});

@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -346,6 +348,85 @@ TEST_F(TerminalHostInTmux, WaveDrawsItsPictureAndLeavesItsExitScreenAndCredit) {
   const std::vector<std::string> end = headless_screen(kWave, "a", "wave-end");
   EXPECT_EQ(without_trailing_blank_rows(t.printed_after(command)), without_trailing_blank_rows(end))
       << t.capture("-S -");
+}
+
+// A person's run in the terminal, replayed headless from its trace
+// (--keys=@FILE): keys at odd moments, found from the trace as it is written
+// (the intro beeps at 17056 and 37826 ms): Right while the intro types the
+// user name, Enter during the fades into the menu (both wait in the buffer
+// for it, which opens the member roster), Down, Down and PgDn in the viewer,
+// and Ctrl-C there, which ends the program (255). The replay has the same
+// status, the same end shots byte for byte and the same trace.
+TEST_F(TerminalHostInTmux, ARunReplayedFromItsTraceIsTheSameRun) {
+  using Clock = std::chrono::steady_clock;
+  constexpr double kSpeed = 4;
+  Tmux t(100, 32, "replay");
+  const std::string trace = t.file("run.jsonl"), replay = t.file("replay.jsonl");
+  for (const std::string& f : {trace, replay, t.file("end.png"), t.file("end.cells"),
+                               t.file("replay-end.png"), t.file("replay-end.cells")})
+    std::remove(f.c_str());
+  t.type(kInfoview + " --host=terminal --speed=4 --trace=" + trace +
+         " --shot=end:" + t.file("end.png") + " --shot=end:" + t.file("end.cells"));
+  // The wall clock's moment of the first trace line holding `what`.
+  const auto when_traced = [&](const std::string& what) -> std::optional<Clock::time_point> {
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < until) {
+      if (read_file(trace).find(what) != std::string::npos) return Clock::now();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return std::nullopt;
+  };
+  // Sleeps until the emulated moment `ms`, from a beep's wall and emulated moments.
+  const auto sleep_until_ms = [&](Clock::time_point beep, double beep_ms, double ms) {
+    std::this_thread::sleep_until(
+        beep + std::chrono::duration_cast<Clock::duration>(
+                   std::chrono::duration<double, std::milli>((ms - beep_ms) / kSpeed)));
+  };
+
+  const auto beep1 = when_traced("\"hz\": 9000");
+  ASSERT_TRUE(beep1) << t.capture();
+  sleep_until_ms(*beep1, 17056, 19500);  // the user name types from 18666 to 22341 ms
+  t.keys("Right");
+  const auto beep2 = when_traced("\"hz\": 7000");
+  ASSERT_TRUE(beep2) << t.capture();
+  sleep_until_ms(*beep2, 37826, 45575);  // the fades run from 44551 to 46599 ms
+  t.keys("Enter");
+  ASSERT_TRUE(when_traced("\"key-read\", \"ch\": 13")) << t.capture();
+  for (const auto& [pause_ms, key] : std::vector<std::pair<int, std::string>>{
+           {350, "Down"}, {230, "Down"}, {310, "NPage"}, {270, "C-c"}}) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+    t.keys(key);
+  }
+  t.expect_shell_back(255);
+
+  const std::string status =
+      run(quote(kInfoview) + " --host=headless --keys=@" + quote(trace) +
+          " --trace=" + quote(replay) + " --shot=end:" + quote(t.file("replay-end.png")) +
+          " --shot=end:" + quote(t.file("replay-end.cells")) + " 2>/dev/null; echo $?");
+  EXPECT_EQ(status, "255\n");
+  EXPECT_FALSE(read_file(t.file("end.png")).empty());
+  EXPECT_TRUE(read_file(t.file("replay-end.png")) == read_file(t.file("end.png")));
+  EXPECT_EQ(read_file(t.file("replay-end.cells")), read_file(t.file("end.cells")));
+  const std::string events = read_file(trace);
+  EXPECT_EQ(read_file(replay), events);
+
+  // Each key where it was aimed, in order; Ctrl-C is Ctrl-Break's 0000h.
+  std::vector<std::pair<double, std::string>> typed;
+  std::istringstream in(events);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("key-typed") == std::string::npos) continue;
+    const std::size_t ch = line.find("\"ch\": ");
+    typed.emplace_back(std::stod(line.substr(6)), line.substr(ch));
+  }
+  ASSERT_EQ(typed.size(), 6u) << events;
+  EXPECT_GT(typed[0].first, 18666);
+  EXPECT_LT(typed[0].first, 22341) << "Right, not while the user name types";
+  EXPECT_GT(typed[1].first, 44551);
+  EXPECT_LT(typed[1].first, 46599) << "Enter, not during the fades";
+  const char* const keys[] = {"\"ch\": 0, \"scan\": 77}", "\"ch\": 13, \"scan\": 28}",
+                              "\"ch\": 0, \"scan\": 80}", "\"ch\": 0, \"scan\": 80}",
+                              "\"ch\": 0, \"scan\": 81}", "\"ch\": 0, \"scan\": 0}"};
+  for (std::size_t i = 0; i < typed.size(); ++i) EXPECT_EQ(typed[i].second, keys[i]) << i;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host/formats/exact_ms.h"
+
 namespace pc::host {
 namespace {
 
@@ -23,18 +25,6 @@ void append_json_string(std::string& out, std::string_view s) {
     }
   }
   out += '"';
-}
-
-void append_ms(std::string& out, Micros t_us) {
-  out += std::to_string(t_us / 1000);
-  unsigned frac = static_cast<unsigned>(t_us % 1000);
-  if (frac == 0) return;
-  char digits[4];
-  std::snprintf(digits, sizeof digits, "%03u", frac);
-  std::string d(digits);
-  while (d.back() == '0') d.pop_back();
-  out += '.';
-  out += d;
 }
 
 }  // namespace
@@ -63,7 +53,7 @@ bool TraceWriter::open(const std::string& path, std::string& error) {
 std::string TraceWriter::format(Micros t_us, std::string_view ev,
                                 std::initializer_list<TraceField> fields) {
   std::string line = "{\"t\": ";
-  append_ms(line, t_us);
+  append_exact_ms(line, t_us);
   line += ", \"ev\": ";
   append_json_string(line, ev);
   for (const auto& [name, value] : fields) {

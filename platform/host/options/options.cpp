@@ -1,6 +1,6 @@
-// The launcher's command line and the key script language.
+// The launcher's command line (the key script's words: key_script.cpp).
 //
-// In:  argv (without argv[0]); the text of --keys.
+// In:  argv (without argv[0]).
 // Out: LaunchOptions, or a message that names the first bad option or word.
 // Everything is checked here, before the program starts, so that a typing
 // error costs nothing but a message and exit status 2.
@@ -14,14 +14,10 @@
 
 #include "platform/host/formats/file_endings.h"
 #include "platform/host/formats/shot_form.h"
-#include "platform/keys.h"
 
 namespace pc::host {
 namespace {
 
-// A repeat count or a script beyond these is a typing error, not a wish.
-constexpr std::uint32_t kMaxRepeat = 10000;
-constexpr std::size_t kMaxScriptKeys = 100000;
 constexpr std::uint64_t kMaxMs = 0xFFFFFFFFu;  // about 49 days of emulated time
 constexpr std::uint64_t kMaxRecordFps = 240;
 
@@ -61,18 +57,6 @@ bool check_ending(const OutputOption& output, std::string_view file, std::string
   error = "bad " + std::string(output.option) + " file " + quoted(file) +
           ": the name must end in " + endings_text(output.endings);
   return false;
-}
-
-bool parse_key_word(std::string_view word, ScriptKey& key) {
-  key.word = std::string(word);
-  if (word == "ctrl-break") {
-    key.ctrl_break = true;
-    return true;
-  }
-  const std::optional<KeyPress> press = key_for_name(word);
-  if (!press) return false;
-  key.key = *press;
-  return true;
 }
 
 bool parse_shot(const OutputOption& output, std::string_view text, Shot& shot, std::string& error) {
@@ -205,84 +189,6 @@ constexpr OutputOption kOutputTable[] = {
 
 std::span<const OutputOption> output_table() { return kOutputTable; }
 
-bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std::string& error) {
-  std::vector<ScriptKey> keys;
-  std::optional<std::uint32_t> delay;
-  std::string delay_word;
-  std::size_t pos = 0;
-  while (true) {
-    while (pos < script.size() && (script[pos] == ' ' || script[pos] == '\t' ||
-                                   script[pos] == '\n' || script[pos] == '\r'))
-      ++pos;
-    if (pos >= script.size()) break;
-    std::size_t end = pos;
-    while (end < script.size() && script[end] != ' ' && script[end] != '\t' &&
-           script[end] != '\n' && script[end] != '\r')
-      ++end;
-    const std::string_view word = script.substr(pos, end - pos);
-    pos = end;
-
-    // +MS: the delay of the next key. A lone "+" is the plus key, and "+*N"
-    // types it N times.
-    if (word.size() > 1 && word[0] == '+' && word[1] != '*') {
-      std::uint64_t ms = 0;
-      if (!parse_count(word.substr(1), kMaxMs, ms)) {
-        error = "bad delay " + quoted(word) +
-                " in the key script: expected +MS, MS a whole number of milliseconds";
-        return false;
-      }
-      if (delay) {
-        error = "delay " + quoted(word) + " follows the delay " + quoted(delay_word) +
-                " with no key between them";
-        return false;
-      }
-      delay = static_cast<std::uint32_t>(ms);
-      delay_word = std::string(word);
-      continue;
-    }
-
-    // WORD*N: the key N times. A word without a count after its last '*' is a
-    // key name on its own (so "*" is the star key).
-    std::string_view name = word;
-    std::uint64_t repeat = 1;
-    const std::size_t star = word.rfind('*');
-    if (star != std::string_view::npos && star > 0 && star + 1 < word.size() &&
-        all_digits(word.substr(star + 1))) {
-      name = word.substr(0, star);
-      if (!parse_count(word.substr(star + 1), kMaxRepeat, repeat) || repeat == 0) {
-        error =
-            "bad repeat count in " + quoted(word) + ": expected 1 to " + std::to_string(kMaxRepeat);
-        return false;
-      }
-    }
-    ScriptKey key;
-    if (!parse_key_word(name, key)) {
-      error = "unknown key " + quoted(name) +
-              " in the key script (keys: enter esc up down left right home end pgup pgdn ins "
-              "del space tab backspace f1-f12 ctrl-break, or one printable character)";
-      return false;
-    }
-    if (keys.size() + repeat > kMaxScriptKeys) {
-      error = "the key script is too long at " + quoted(word) + ": at most " +
-              std::to_string(kMaxScriptKeys) + " keys";
-      return false;
-    }
-    // The delay belongs to the first of the repeated keys; the others follow
-    // as the program looks for them.
-    for (std::uint64_t i = 0; i < repeat; ++i) {
-      keys.push_back(key);
-      if (i == 0) keys.back().delay_ms = delay;
-    }
-    delay.reset();
-  }
-  if (delay) {
-    error = "delay " + quoted(delay_word) + " at the end of the key script has no key after it";
-    return false;
-  }
-  out.insert(out.end(), keys.begin(), keys.end());
-  return true;
-}
-
 bool parse_options(int argc, const char* const* argv, std::span<const std::string_view> hosts,
                    LaunchOptions& out, std::string& error) {
   LaunchOptions o;
@@ -319,10 +225,14 @@ bool parse_options(int argc, const char* const* argv, std::span<const std::strin
       o.host = std::string(value);
     } else if (name == "--keys") {
       if (!has_value) {
-        error = "option --keys needs a value: --keys=SCRIPT";
+        error = "option --keys needs a value: --keys=SCRIPT or --keys=@FILE";
         return false;
       }
-      if (!parse_key_script(value, o.keys, error)) return false;
+      if (const std::optional<std::string_view> file = key_file_of(value)) {
+        if (!read_key_file(std::string(*file), o.keys, error)) return false;
+      } else if (!parse_key_script(value, o.keys, error)) {
+        return false;
+      }
     } else if (name == "--record-size") {
       if (!needs_value("--record-size=WxH")) return false;
       RecordSize size;
@@ -412,6 +322,9 @@ std::string usage_text(std::string_view program, std::span<const std::string_vie
       "                       output is one that can address the cursor, else\n"
       "                       headless (a host passed over says why in one line)\n"
       "  --keys=SCRIPT        keys to type (see Key script below), with any host\n"
+      "  --keys=@FILE         the key script in FILE, or the keys that a --trace file\n"
+      "                       shows typed, typed again at their moments (see Key\n"
+      "                       script below)\n"
       "  --shot=WHEN:FILE     write the screen at emulated time WHEN (ms) or at 'end'\n"
       "                       (as the program left it); repeatable; FILE's ending picks\n"
       "                       the form: .png the picture (720x400 text, 320x200\n"
@@ -469,12 +382,23 @@ std::string usage_text(std::string_view program, std::span<const std::string_vie
       "\n"
       "Key script:\n"
       "Words separated by spaces. A key is enter esc up down left right home end\n"
-      "pgup pgdn ins del space tab backspace f1-f12, ctrl-break, or one printable\n"
-      "character. WORD*N types it N times. +MS makes the next key arrive MS ms of\n"
-      "emulated time after the previous one (or the start), whether or not the\n"
-      "program reads then; a key with no +MS arrives when the program next looks\n"
-      "for a key and finds none waiting.\n"
+      "pgup pgdn ins del space tab backspace f1-f12, ctrl-break, one printable\n"
+      "character, or 0xSSCC: the key's BIOS code, scan code SS and character CC in\n"
+      "hex (0x1E01 is Ctrl+A). WORD*N types it N times. +MS makes the next key\n"
+      "arrive MS ms of emulated time after the previous one (or the start), @MS at\n"
+      "the moment MS ms after the start, whether or not the program reads then (MS\n"
+      "with up to three decimals); a key with no +MS or @MS arrives when the\n"
+      "program next looks for a key and finds none waiting. +MS stop or @MS stop,\n"
+      "last, stops the run at that moment (status 3).\n"
+      "\n"
+      "A trace given as --keys=@FILE types its keys again at their moments\n"
+      "(Ctrl-Break as Ctrl-Break), so that the run is the same frame for frame; a\n"
+      "replayed run that was stopped (its window closed, a signal, no more keys)\n"
+      "stops at the same moment. A FILE named like a moment is written @./NAME.\n"
+      "\n"
       "Example: --keys='+46000 right enter down*3 esc'\n"
+      "Example: --host=headless --keys=@run.jsonl --record=run.mp4 (a video of the\n"
+      "run that --trace=run.jsonl wrote)\n"
       "\n"
       "Exit status:\n" +
       exit_status_list(own_exit_statuses.empty() ? std::span<const ExitStatus>(kProgramEnded)

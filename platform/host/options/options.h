@@ -1,6 +1,6 @@
 // The launcher's command line, shared by every host.
 //
-//   --host=NAME (a name of the host table)  --keys=SCRIPT  --shot=WHEN:FILE (repeatable)
+//   --host=NAME (a name of the host table)  --keys=SCRIPT|@FILE  --shot=WHEN:FILE (repeatable)
 //   --audio=FILE.wav  --trace=FILE  --record=FILE  --record-size=WxH  --record-fps=N  --speed=N
 //   --fullscreen  --colors=auto|24bit|256|16  --picture=auto|blocks|chafa|sixel|kitty
 //   --help  --version
@@ -18,7 +18,7 @@
 #include "platform/clock.h"
 #include "platform/exit_status.h"
 #include "platform/host/formats/record_format.h"
-#include "platform/host/keys/key_stroke.h"
+#include "platform/host/options/key_script.h"
 
 namespace pc::host {
 
@@ -32,14 +32,6 @@ enum class TerminalColours { kAuto, kTrue, k256, k16 };
 // of its own (cheap), chafa's symbol matching (finer, some 30 ms of CPU a
 // frame), or sixels or kitty graphics for both modes.
 enum class TerminalPicture { kAuto, kBlocks, kChafa, kSixel, kKitty };
-
-// One word of a key script: a key, or Ctrl-Break, arriving `delay_ms` after the
-// previous key (or the start), or when the program next looks for a key and
-// finds none waiting (no delay given).
-struct ScriptKey : KeyStroke {
-  std::optional<std::uint32_t> delay_ms;
-  std::string word;  // as written in the script
-};
 
 struct Shot {
   std::optional<Micros> at_us;  // nullopt: 'end'
@@ -66,10 +58,6 @@ struct LaunchOptions {
   std::string program_name;
   std::string program_version;
 };
-
-// Parses the words of a key script. On a bad word returns false and sets
-// `error` to a message that names it.
-bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std::string& error);
 
 // The kinds of output file a run writes. The output table holds one row of
 // each, in the order the run finishes them: the 'end' shots, the trace's

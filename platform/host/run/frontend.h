@@ -57,7 +57,9 @@ class Frontend {
   virtual void on_time(Machine&) {}
 
   // The program looks for a key without waiting and none is in the buffer,
-  // nor in the script: a host may read its input now.
+  // nor in the script: a host may read its input now (a close, keys), but
+  // types the keys only in the next on_time(), so that a trace shows each
+  // at a step that a replay meets again (run.h).
   virtual void poll_key(Machine&) {}
 
   // The key script is used up and the program waits for a key with none

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/exit_status.h"
+#include "platform/host/formats/exact_ms.h"
 #include "platform/host/run/stop_signals.h"
 #include "platform/services.h"
 
@@ -46,19 +47,27 @@ int Run::write_files(Machine& machine, int exit_code, bool stopped) {
 void Run::pass_time(Machine& machine, Micros to_us) {
   if (const int signal = StopSignals::pending())
     throw RunStopped{kExitSignalBase + signal, StopSignals::describe(signal)};
+  if (const auto stop = script_.stop_due_us(); stop && machine.now_us() >= *stop)
+    throw RunStopped{kExitNoMoreKeys,
+                     "the key script stops the run at " + exact_ms_text(machine.now_us()) + " ms"};
   frontend_->pass_time(machine, to_us);
 }
 
 Micros Run::next_event_us(const Machine&, Micros now_us) {
-  Micros next = script_.next_due_us().value_or(kNever);
+  Micros next =
+      std::min(script_.next_due_us().value_or(kNever), script_.stop_due_us().value_or(kNever));
   for (const auto& part : parts_) next = std::min(next, part->next_event_us(now_us));
   return next;
 }
 
 void Run::on_time(Machine& machine) {
+  take_due(machine);
+  frontend_->on_time(machine);
+}
+
+void Run::take_due(Machine& machine) {
   for (auto& part : parts_) part->on_time(machine);
   script_.type_due(machine);
-  frontend_->on_time(machine);
 }
 
 void Run::on_refresh(Machine& machine) {
@@ -74,8 +83,14 @@ void Run::on_refresh(Machine& machine) {
 void Run::want_key(Machine& machine) {
   // Keys due now first ("a +0 b": 'b' is due when 'a' arrives): waiting for
   // them would not move time.
-  on_time(machine);
+  take_due(machine);
   while (machine.keyboard.empty()) {
+    if (script_.used_up() && script_.stop_due_us()) {
+      // Time passes up to the stop (pass_time() stops the run there), the
+      // host's keys typed on the way.
+      machine.wait_until(next_refresh_start_us(machine.now_us()));
+      continue;
+    }
     if (script_.used_up()) {
       std::string why;
       if (!frontend_->wait_for_key(machine, why)) stop_for_want_of_keys(machine, why);
@@ -93,7 +108,7 @@ void Run::want_key(Machine& machine) {
 }
 
 void Run::poll_key(Machine& machine) {
-  on_time(machine);  // keys due now first, as in want_key()
+  take_due(machine);  // keys due now first, as in want_key()
   if (!machine.keyboard.empty()) return;
   if (script_.next_waits_for_program()) {
     script_.type_next(machine);
@@ -113,7 +128,7 @@ void Run::stop_for_want_of_keys(Machine& machine, const std::string& why) {
     for (const auto& part : parts_) next = std::min(next, part->next_event_us(machine.now_us()));
     if (next == kNever) break;
     if (next <= machine.now_us())
-      on_time(machine);
+      take_due(machine);
     else
       machine.wait_until(next);
   }

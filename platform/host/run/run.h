@@ -8,6 +8,14 @@
 // key script, then the host: a shot at 0 ms shows the screen before keys
 // typed at +0 ms, and the host's picture comes after everything else.
 //
+// Keys typed at a moment (the script's timed keys, the user's keys in the
+// window or the terminal) are typed in on_time(), the step of the Machine's
+// wait at which the clock reaches that moment, and at no other step: each
+// moment has one such step, so a trace's keys typed again at their moments
+// (--keys=@TRACE) meet the program at the very point where they met it first,
+// and the run is the same. A key the user types while the program looks for
+// one waits for the next such step (within a refresh).
+//
 // When the program waits for a key, the script is used up and the host says
 // none will come (headless, or a terminal whose input has closed), the run
 // stops: the parts see on_stop() (the 'end' shots show the screen then),
@@ -18,7 +26,9 @@
 // next refresh start: it starts then, and sees that refresh and what follows.
 //
 // A stop signal (stop_signals.h) noted meanwhile stops the run at its next
-// wait, with status 128 + the signal.
+// wait, with status 128 + the signal; the script's stop, at the first wait
+// from its moment on, with status 3: where a window's close or a signal
+// stopped the run that a trace shows.
 #pragma once
 
 #include <memory>
@@ -75,6 +85,9 @@ class Run final : public MachineHost {
 
  private:
   [[noreturn]] void stop_for_want_of_keys(Machine& machine, const std::string& why);
+  // on_time() without the host: what is due at a moment the clock had
+  // already reached (the program looks for a key).
+  void take_due(Machine& machine);
 
   std::unique_ptr<Frontend> frontend_;
   ScriptedKeys script_;

@@ -1,9 +1,17 @@
 // The key script on the Machine's emulated time.
 //
-// A key with a delay is due at the previous key's arrival plus the delay; it
-// is typed when the Machine reaches that moment, whatever the program is
-// doing. A key without a delay is typed when the program looks for a key and
-// the buffer is empty ("a +0 b": 'b' is due the moment 'a' arrives).
+// A key with a moment (@MS) is due then; a key with a delay (+MS) at the
+// previous key's arrival plus the delay. Either is typed when the Machine
+// reaches that moment, whatever the program is doing: in the Run's on_time,
+// the step at which the hosts type what the user typed, so that the keys of a
+// trace are typed again at the step where they were typed first. A key with
+// neither is typed when the program looks for a key and the buffer is empty
+// ("a +0 b": 'b' is due the moment 'a' arrives). A key due before the key
+// ahead of it arrived (a moment passed while that key waited for the program)
+// is typed at once. A key of a trace that finds the buffer full waits for
+// room (key_script.h).
+//
+// A stop, last in the script, is no key: the Run stops the run at its moment.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +19,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/host/options/options.h"
+#include "platform/host/options/key_script.h"
 
 namespace pc {
 class Machine;
@@ -26,18 +34,25 @@ class ScriptedKeys {
   // Delays count from here.
   void start(Micros now_us) { last_arrival_us_ = now_us; }
 
-  bool used_up() const { return next_ >= keys_.size(); }
-  // When the next key is due, if it has a delay.
+  // Every key is typed (a stop may still be ahead).
+  bool used_up() const { return next_ >= keys_.size() || keys_[next_].stop; }
+  // When the next key is due, if it has a moment or a delay.
   std::optional<Micros> next_due_us() const;
-  // True when the next key has no delay: it waits for the program to look.
-  bool next_waits_for_program() const { return !used_up() && !keys_[next_].delay_ms; }
+  // When the script stops the run, once every key before the stop is typed.
+  std::optional<Micros> stop_due_us() const;
+  // True when the next key has no moment: it waits for the program to look.
+  bool next_waits_for_program() const {
+    return !used_up() && !keys_[next_].at_us && !keys_[next_].delay_us;
+  }
 
-  // Types every delayed key due by now.
+  // Types every timed key due by now.
   void type_due(Machine& machine);
-  // Types the next key, one without a delay, now.
+  // Types the next key, one without a moment, now.
   void type_next(Machine& machine);
 
  private:
+  std::optional<Micros> due_us(const ScriptKey& key) const;
+
   std::vector<ScriptKey> keys_;
   std::size_t next_ = 0;
   Micros last_arrival_us_ = 0;

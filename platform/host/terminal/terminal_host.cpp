@@ -8,7 +8,8 @@
 //      screen, above the shell's prompt, as it stayed on the DOS screen.
 // At the start the terminal is asked what it shows (screen_setup.h). Emulated
 // time follows the wall clock (times --speed): a wait sleeps in poll() on the
-// keyboard, so keys are read while the program waits. Frames are rendered at
+// keyboard, so keys are read while the program waits, and typed when the
+// clock reaches the wait's end (on_time, run.h). Frames are rendered at
 // refresh starts, no faster than the terminal takes them: one that falls
 // behind gets fewer frames, never a slower emulated clock.
 #include "platform/host/terminal/terminal_host.h"
@@ -103,6 +104,11 @@ class TerminalHost final : public Frontend {
       }
       wait_for_terminal(machine, wait);
     }
+  }
+
+  void on_time(Machine& machine) override {
+    for (const KeyStroke& stroke : typed_) type_stroke(machine, stroke);
+    typed_.clear();
   }
 
   void on_refresh(Machine& machine) override {
@@ -225,7 +231,7 @@ class TerminalHost final : public Frontend {
       else if (k.suspend)
         suspend_asked = true;
       else
-        type_stroke(machine, k);
+        typed_.push_back(k);
     }
     keys_.clear();
     if (suspend_asked) suspend(machine);
@@ -250,7 +256,8 @@ class TerminalHost final : public Frontend {
   TtyOutput output_;
   KeyDecoder decoder_;
   std::vector<DecodedKey> keys_;
-  std::string early_keys_;  // typed while the terminal was asked what it shows
+  std::vector<KeyStroke> typed_;  // for the next on_time()
+  std::string early_keys_;        // typed while the terminal was asked what it shows
   std::optional<TerminalScreen> screen_;
   std::optional<FramePacer> pacer_;
   SteadyClock::time_point last_look_{};

@@ -17,7 +17,8 @@
 //
 // Keys: the page maps each keydown through the shared key table
 // (web_key_down below, dom_keys.h) while the program sleeps, keeps the keys
-// and types them here at the emulated time the wall clock had reached.
+// and types them here at the emulated time the wall clock had reached, in
+// on_time only, as every host does (run.h).
 //
 // "Run again" ends the run in progress with exit status 130, as closing the
 // window does. When the program ends by itself, its last screen stays with
@@ -93,8 +94,6 @@ class WebHost final : public Frontend {
   void on_refresh(Machine& machine) override {
     if (!web_page_hidden()) present(machine.vga, machine.refresh(), false);
   }
-
-  void poll_key(Machine& machine) override { type_live_input(machine); }
 
   bool wait_for_key(Machine& machine, std::string&) override {
     while (machine.keyboard.empty()) machine.wait_until(next_refresh_start_us(machine.now_us()));

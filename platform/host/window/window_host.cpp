@@ -117,11 +117,10 @@ class WindowHost final : public Frontend {
     picture_.on_refresh(machine.vga, machine.refresh());
   }
 
-  void poll_key(Machine& machine) override {
-    events_.drain_if_due();
-    if (quit_) stop();
-    type_live_input(machine);
-  }
+  // Events are read, but the keys wait for on_time() and a close for
+  // pass_time(): a trace of the run then shows each at the step of its
+  // moment where a replay can meet it again (run.h).
+  void poll_key(Machine&) override { events_.drain_if_due(); }
 
   bool wait_for_key(Machine& machine, std::string&) override {
     while (machine.keyboard.empty()) machine.wait_until(next_refresh_start_us(machine.now_us()));

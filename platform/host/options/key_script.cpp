@@ -1,0 +1,339 @@
+// Key script words, key script files and traces -> ScriptKeys.
+//
+// In:  the text of --keys, or the file that --keys=@FILE names.
+// Out: the keys with their moments, or a message that names the first bad
+// word or line. Everything is checked before the program starts, so that a
+// typing error costs nothing but a message and exit status 2; a moment before
+// the previous key's is such an error wherever the script makes it certain.
+#include "platform/host/options/key_script.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/exit_status.h"
+#include "platform/host/formats/exact_ms.h"
+#include "platform/host/formats/trace_reader.h"
+#include "platform/keys.h"
+
+namespace pc::host {
+namespace {
+
+// A repeat count or a script beyond these is a typing error, not a wish.
+constexpr std::uint32_t kMaxRepeat = 10000;
+constexpr std::size_t kMaxScriptKeys = 100000;
+// A key file beyond this is not one (a trace of days holds far less).
+constexpr std::size_t kMaxKeyFileBytes = 64u << 20;
+// A word quoted in a message is cut to this many characters.
+constexpr std::size_t kMaxQuoted = 40;
+
+constexpr std::string_view kKeyWords =
+    "keys: enter esc up down left right home end pgup pgdn ins del space tab backspace f1-f12 "
+    "ctrl-break, one printable character, or 0xSSCC (scan code and character in hex)";
+
+bool all_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+std::string quoted(std::string_view s) {
+  if (s.size() > kMaxQuoted) return "'" + std::string(s.substr(0, kMaxQuoted)) + "...'";
+  return "'" + std::string(s) + "'";
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// 0xSSCC: four hex digits, the scan code high.
+std::optional<KeyPress> parse_code_word(std::string_view word) {
+  if (word.size() != 6 || word[0] != '0' || (word[1] != 'x' && word[1] != 'X')) return std::nullopt;
+  unsigned code = 0;
+  const auto [end, ec] = std::from_chars(word.data() + 2, word.data() + 6, code, 16);
+  if (ec != std::errc() || end != word.data() + 6) return std::nullopt;
+  return KeyPress{static_cast<std::uint8_t>(code & 0xFF), static_cast<std::uint8_t>(code >> 8)};
+}
+
+// A key word (no repeat, no moment) -> the key; false with `error` when it is
+// none.
+bool parse_key_word(std::string_view word, ScriptKey& key, std::string& error) {
+  key.word = std::string(word);
+  if (word == "ctrl-break") {
+    key.ctrl_break = true;
+    return true;
+  }
+  if (word == "stop") {
+    key.stop = true;
+    return true;
+  }
+  if (const std::optional<KeyPress> press = key_for_name(word)) {
+    key.key = *press;
+    return true;
+  }
+  if (const std::optional<KeyPress> press = parse_code_word(word)) {
+    if (*press == KeyPress{0, 0}) {
+      error = quoted(word) + " is the code that Ctrl-Break leaves in the buffer: write ctrl-break";
+      return false;
+    }
+    key.key = *press;
+    return true;
+  }
+  error = "unknown key " + quoted(word) + " in the key script (" + std::string(kKeyWords) + ")";
+  return false;
+}
+
+// The earliest moment at which the last of `keys` can arrive: its own
+// moment, the sum of delays since one, or (for keys that wait for the
+// program) the moment of the key before it.
+Micros earliest_arrival(const std::vector<ScriptKey>& keys) {
+  Micros at = 0;
+  for (const ScriptKey& k : keys) {
+    if (k.at_us)
+      at = *k.at_us;
+    else if (k.delay_us)
+      at += *k.delay_us;
+  }
+  return at;
+}
+
+// Reads at most kMaxKeyFileBytes of `file`; false with `error` naming it.
+bool read_whole_file(const std::string& file, std::string& text, std::string& error) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(file.c_str(), "rb"),
+                                                          std::fclose);
+  if (!f) {
+    error = "cannot read the key file " + file + ": " + std::strerror(errno);
+    return false;
+  }
+  text.clear();
+  char buf[65536];
+  for (;;) {
+    const std::size_t got = std::fread(buf, 1, sizeof buf, f.get());
+    text.append(buf, got);
+    if (text.size() > kMaxKeyFileBytes) {
+      error = "the key file " + file + " is too long: at most " +
+              std::to_string(kMaxKeyFileBytes >> 20) + " MiB";
+      return false;
+    }
+    if (got < sizeof buf) break;
+  }
+  if (std::ferror(f.get())) {
+    error = "cannot read the key file " + file + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std::string& error) {
+  std::vector<ScriptKey> keys = out;
+  // The moment word (+MS or @MS) waiting for its key, as written.
+  std::optional<Micros> delay, at;
+  std::string timing_word;
+  std::size_t pos = 0;
+  while (true) {
+    while (pos < script.size() && is_space(script[pos])) ++pos;
+    if (pos >= script.size()) break;
+    std::size_t end = pos;
+    while (end < script.size() && !is_space(script[end])) ++end;
+    const std::string_view word = script.substr(pos, end - pos);
+    pos = end;
+
+    if (!keys.empty() && keys.back().stop) {
+      error = "the key script goes on after its stop, at " + quoted(word);
+      return false;
+    }
+
+    // +MS and @MS: the timing of the next key. A lone "+" or "@" is that
+    // character's key, and "+*N" types it N times.
+    if (word.size() > 1 && (word[0] == '+' || word[0] == '@') && word[1] != '*') {
+      const bool absolute = word[0] == '@';
+      Micros us = 0;
+      if (!parse_exact_ms(word.substr(1), us)) {
+        error = std::string(absolute ? "bad moment " : "bad delay ") + quoted(word) +
+                " in the key script: expected " + (absolute ? "@MS" : "+MS") +
+                ", MS milliseconds with at most three decimals";
+        return false;
+      }
+      if (delay || at) {
+        error = quoted(word) + " follows " + quoted(timing_word) + " with no key between them";
+        return false;
+      }
+      if (absolute) {
+        const Micros earliest = earliest_arrival(keys);
+        if (us < earliest) {
+          error = "the moment " + quoted(word) + " is earlier than the previous key's (" +
+                  exact_ms_text(earliest) + " ms)";
+          return false;
+        }
+        at = us;
+      } else {
+        delay = us;
+      }
+      timing_word = std::string(word);
+      continue;
+    }
+
+    // WORD*N: the key N times. A word without a count after its last '*' is a
+    // key name on its own (so "*" is the star key).
+    std::string_view name = word;
+    std::uint64_t repeat = 1;
+    const std::size_t star = word.rfind('*');
+    if (star != std::string_view::npos && star > 0 && star + 1 < word.size() &&
+        all_digits(word.substr(star + 1))) {
+      name = word.substr(0, star);
+      const std::string_view count = word.substr(star + 1);
+      if (std::from_chars(count.data(), count.data() + count.size(), repeat).ec != std::errc() ||
+          repeat == 0 || repeat > kMaxRepeat) {
+        error =
+            "bad repeat count in " + quoted(word) + ": expected 1 to " + std::to_string(kMaxRepeat);
+        return false;
+      }
+    }
+    ScriptKey key;
+    if (!parse_key_word(name, key, error)) return false;
+    if (key.stop && (repeat != 1 || (!delay && !at))) {
+      error = quoted(word) +
+              (repeat != 1 ? " repeats the stop" : " has no moment: write +MS stop or @MS stop");
+      return false;
+    }
+    if (keys.size() + repeat > kMaxScriptKeys) {
+      error = "the key script is too long at " + quoted(word) + ": at most " +
+              std::to_string(kMaxScriptKeys) + " keys";
+      return false;
+    }
+    // The timing belongs to the first of the repeated keys; the others follow
+    // as the program looks for them.
+    for (std::uint64_t i = 0; i < repeat; ++i) {
+      keys.push_back(key);
+      if (i == 0) {
+        keys.back().delay_us = delay;
+        keys.back().at_us = at;
+      }
+    }
+    delay.reset();
+    at.reset();
+  }
+  if (delay || at) {
+    error = quoted(timing_word) + " at the end of the key script has no key after it";
+    return false;
+  }
+  out = std::move(keys);
+  return true;
+}
+
+bool keys_from_trace(std::string_view text, std::vector<ScriptKey>& out, std::string& error) {
+  std::vector<ScriptKey> keys = out;
+  Micros earliest = earliest_arrival(keys);
+  bool exited = false;
+  std::size_t line_number = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++line_number;
+    const auto at_line = [&] { return "line " + std::to_string(line_number) + ": "; };
+    if (std::all_of(line.begin(), line.end(), is_space)) continue;
+
+    TraceEvent event;
+    std::string why;
+    if (!parse_trace_line(line, event, why)) {
+      error = at_line() + "not a trace event (" + why + ")";
+      return false;
+    }
+    if (exited) {
+      error = at_line() + "an event after the exit";
+      return false;
+    }
+    if (event.ev == "exit") {
+      exited = true;
+      const std::optional<std::int64_t> code = event.field("code");
+      if (!code) {
+        error = at_line() + "an exit without its code";
+        return false;
+      }
+      // The programs' own ends (0, and 255 after Ctrl-Break) come again by
+      // themselves, and a later --keys may go on from there. Any other exit
+      // stopped the run from outside (a signal, a closed window, no more
+      // keys): the replay stops at its moment too.
+      if (*code == 0 || *code == kExitCtrlBreak) continue;
+    } else if (event.ev != "key-typed") {
+      continue;
+    }
+    if (event.t_us < earliest) {
+      error = at_line() + "the moment " + exact_ms_text(event.t_us) +
+              " ms is earlier than the previous key's (" + exact_ms_text(earliest) + " ms)";
+      return false;
+    }
+    if (!keys.empty() && keys.back().stop) {
+      error = at_line() + "a key after the key script's stop";
+      return false;
+    }
+    ScriptKey key;
+    key.at_us = event.t_us;
+    key.waits_for_room = true;
+    if (event.ev == "exit") {
+      key.stop = true;
+      key.word = "stop";
+    } else {
+      const std::optional<std::int64_t> ch = event.field("ch"), scan = event.field("scan");
+      if (!ch || !scan || *ch < 0 || *ch > 0xFF || *scan < 0 || *scan > 0xFF) {
+        error = at_line() + "a typed key without its ch and scan (0 to 255)";
+        return false;
+      }
+      const KeyPress press{static_cast<std::uint8_t>(*ch), static_cast<std::uint8_t>(*scan)};
+      // The BIOS's Ctrl-Break stores 0000h, and no key types that.
+      key.ctrl_break = press == KeyPress{0, 0};
+      if (!key.ctrl_break) key.key = press;
+      key.word = key_word(key);
+    }
+    if (keys.size() >= kMaxScriptKeys) {
+      error = at_line() + "too many keys: at most " + std::to_string(kMaxScriptKeys);
+      return false;
+    }
+    keys.push_back(std::move(key));
+    earliest = event.t_us;
+  }
+  out = std::move(keys);
+  return true;
+}
+
+std::optional<std::string_view> key_file_of(std::string_view value) {
+  if (!value.starts_with('@')) return std::nullopt;
+  const std::string_view rest = value.substr(1);
+  const std::string_view first =
+      rest.substr(0, std::find_if(rest.begin(), rest.end(), is_space) - rest.begin());
+  Micros ignored = 0;
+  if (parse_exact_ms(first, ignored)) return std::nullopt;
+  // "@*3" is three '@' keys, and "@" alone the key.
+  if (rest.empty() || rest.starts_with('*') || is_space(rest[0])) return std::nullopt;
+  return rest;
+}
+
+bool read_key_file(const std::string& file, std::vector<ScriptKey>& out, std::string& error) {
+  std::string text;
+  if (!read_whole_file(file, text, error)) return false;
+  std::string why;
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  const bool trace = first != std::string::npos && text.compare(first, 2, "{\"") == 0;
+  const bool ok = trace ? keys_from_trace(text, out, why) : parse_key_script(text, out, why);
+  if (!ok) error = "in the key file " + file + ": " + why;
+  return ok;
+}
+
+std::string key_word(const KeyStroke& stroke) {
+  if (stroke.ctrl_break) return "ctrl-break";
+  if (const std::optional<std::string_view> name = name_of_key(stroke.key))
+    return std::string(*name);
+  char word[7];
+  std::snprintf(word, sizeof word, "0x%02X%02X", stroke.key.scan, stroke.key.ch);
+  return word;
+}
+
+std::string moment_word(Micros at_us) { return "@" + exact_ms_text(at_us); }
+
+}  // namespace pc::host
