@@ -24,12 +24,21 @@ if (!offline) {
   process.exit(2);
 }
 
+// graphics: what the screen's text beside the picture says in the
+// 256-colour mode, where there is no text to read.
 const programs = {
   infoview: {
     title: 'infoview',
     help: 'Left and Right choose, Enter opens, Up, Down, PgUp and PgDn scroll, Esc goes back.',
+    graphics: 'A 256-colour picture, no text.',
   },
-  wave: { title: 'wave', help: 'Any key ends it.' },
+  wave: {
+    title: 'wave',
+    help: 'Any key ends it.',
+    graphics:
+      "wave's credits in 256 colours, no text to read: the group's names scroll in a wave-shaped " +
+      'font between two glowing hearts, over palette fades. Any key ends it.',
+  },
 };
 
 const source = (name) => readFileSync(join(here, name), 'utf8');
@@ -42,7 +51,8 @@ function inlineScript(text, attributes = '') {
 }
 
 function page(name, parts) {
-  const fill = { PROGRAM: name, TITLE: programs[name].title, HELP: programs[name].help, ...parts };
+  const { title, help, graphics } = programs[name];
+  const fill = { PROGRAM: name, TITLE: title, HELP: help, GRAPHICS: graphics, ...parts };
   return template.replace(/@([A-Z_]+)@/g, (whole, key) => {
     if (!(key in fill)) throw new Error('page.html: no value for ' + whole);
     return fill[key];

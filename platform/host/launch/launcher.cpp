@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/formats/file_writer.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/launch/host_table.h"
 #include "platform/host/launch/output_files.h"

@@ -14,6 +14,8 @@
 // have changed (frame_tracker.h) and handed to the page as RGBA bytes; the
 // page draws the latest at its next animation frame, scaled to 4:3 by the
 // window's pipeline (nearest pixels by whole factors, then a smooth scale).
+// With a new picture goes the text screen's text, when it changed, for the
+// page's copy of it that screen readers read.
 //
 // Keys: the page maps each keydown through the shared key table
 // (web_key_down below, dom_keys.h) while the program sleeps, keeps the keys
@@ -32,6 +34,7 @@
 
 #include "platform/dos.h"
 #include "platform/host/keys/key_stroke.h"
+#include "platform/host/outputs/shot_writer.h"
 #include "platform/host/picture/frame_tracker.h"
 #include "platform/host/picture/picture_geometry.h"
 #include "platform/host/run/real_time.h"
@@ -127,6 +130,11 @@ class WebHost final : public Frontend {
     const Picture& picture = frames_.shown();
     to_rgba(picture.pixels, rgba_);
     web_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), picture.width, picture.height);
+    std::string text = vga.graphics_mode() ? std::string() : text_shot(vga);
+    if (text != text_ || force) {
+      text_ = std::move(text);
+      web_text(text_.c_str());
+    }
   }
 
   void type_live_input(Machine& machine) {
@@ -144,6 +152,7 @@ class WebHost final : public Frontend {
   RealTimePace pace_;
   FrameTracker frames_;
   std::vector<std::uint32_t> rgba_;
+  std::string text_;  // as the page last had it
 };
 
 std::unique_ptr<Frontend> make_web_host(const LaunchOptions& options, std::string_view,
