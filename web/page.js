@@ -294,13 +294,9 @@
     document.getElementById('messages').appendChild(p);
   }
 
-  async function wasmBinary() {
-    const packed = document.getElementById('wasm-gzip');
-    if (!packed) return undefined; // beside the page, fetched by the module
-    const bytes = Uint8Array.from(atob(packed.textContent.trim()), (c) => c.charCodeAt(0));
-    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
-    return new Uint8Array(await new Response(stream).arrayBuffer());
-  }
+  // In the one-file page, the module is packed in it (web/unpack.js);
+  // beside the page, the module fetches it.
+  const wasmBinary = async () => (document.getElementById('wasm-gzip') ? window.zelUnpack('wasm-gzip') : undefined);
 
   async function start() {
     const r = {

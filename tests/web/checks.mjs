@@ -203,7 +203,7 @@ export function engineChecks(engineName) {
         const what = `${program}.html?${query}`;
         const want = headless(program, pageArgs(program, query)).files;
         const page = await open(pathToFileURL(join(offlineDir, program + '.html')).href + (query ? '?' + query : ''));
-        await page.waitFor(() => window.zel.frames > 0, null, 30000, `${what}: a picture`);
+        await page.waitFor(() => window.zel && window.zel.frames > 0, null, 30000, `${what}: a picture`);
         for (const [name, bytes] of Object.entries(want)) assertSameFile(await pageFile(page, name), bytes, `${what}: ${name}`);
         assert.deepEqual(await page.evaluate(() => window.zel.messages), [], what);
         assert.deepEqual(await pageErrors(page), [], what);

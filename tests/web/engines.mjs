@@ -150,7 +150,9 @@ function freePort() {
 // An Xvfb of our own: it picks a free display and writes its number.
 function startXvfb() {
   return new Promise((done, fail) => {
-    const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1600x1200x24', '-nolisten', 'tcp'], {
+    // -noreset: a page's browser connecting as the last one's leaves would
+    // meet a server resetting itself.
+    const xvfb = spawn('Xvfb', ['-displayfd', '1', '-noreset', '-screen', '0', '1600x1200x24', '-nolisten', 'tcp'], {
       stdio: ['ignore', 'pipe', 'ignore'],
     });
     let out = '';
@@ -193,13 +195,18 @@ async function webkitEngine() {
       try {
         for (let tries = 0; ; tries++) {
           try {
-            driver = await new Builder()
+            const session = new Builder()
               .usingServer(`http://127.0.0.1:${port}`)
               .withCapabilities({
                 browserName: 'MiniBrowser',
                 'webkitgtk:browserOptions': { binary, args: ['--automation'] },
               })
               .build();
+            let timer;
+            driver = await Promise.race([
+              session,
+              new Promise((_, fail) => (timer = setTimeout(() => fail(new Error('no WebKit session in 60 s')), 60000))),
+            ]).finally(() => clearTimeout(timer));
             break;
           } catch (e) {
             if (tries > 40 || !/ECONNREFUSED/.test(String(e))) throw e;
