@@ -2,14 +2,15 @@
 //
 // In:  WASM_BUILD/{infoview,wave}/NAME.js and NAME.wasm (the web preset) and
 //      the page sources beside this file (page.html, page.js, page.css,
-//      index.html).
+//      unpack.js, index.html).
 // Out: OUT/ for any static web server: index.html (both programs),
 //      infoview.html and wave.html loading NAME.js, NAME.wasm, page.js and
 //      page.css beside them; OFFLINE/infoview.html and OFFLINE/wave.html,
 //      each one file that runs from the disk with no server and no network.
-// The one-file form carries the module gzip-compressed in base64 and the
-// page inflates it with the browser's DecompressionStream: a third of the
-// size of emscripten's SINGLE_FILE (raw base64), from the same link.
+// The one-file form carries the module and the two scripts gzip-compressed in
+// base64, and unpack.js inflates them with the browser's DecompressionStream
+// and runs the scripts: a third of the size of emscripten's SINGLE_FILE (raw
+// base64), from the same link, and the scripts a quarter of their size.
 //
 // Usage: node web/assemble.mjs WASM_BUILD OUT OFFLINE
 import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -24,12 +25,21 @@ if (!offline) {
   process.exit(2);
 }
 
+// graphics: what the screen's text beside the picture says in the
+// 256-colour mode, where there is no text to read.
 const programs = {
   infoview: {
     title: 'infoview',
     help: 'Left and Right choose, Enter opens, Up, Down, PgUp and PgDn scroll, Esc goes back.',
+    graphics: 'A 256-colour picture, no text.',
   },
-  wave: { title: 'wave', help: 'Any key ends it.' },
+  wave: {
+    title: 'wave',
+    help: 'Any key ends it.',
+    graphics:
+      "wave's credits in 256 colours, no text to read: the group's names scroll in a wave-shaped " +
+      'font between two glowing hearts, over palette fades. Any key ends it.',
+  },
 };
 
 const source = (name) => readFileSync(join(here, name), 'utf8');
@@ -42,12 +52,16 @@ function inlineScript(text, attributes = '') {
 }
 
 function page(name, parts) {
-  const fill = { PROGRAM: name, TITLE: programs[name].title, HELP: programs[name].help, ...parts };
+  const { title, help, graphics } = programs[name];
+  const fill = { PROGRAM: name, TITLE: title, HELP: help, GRAPHICS: graphics, ...parts };
   return template.replace(/@([A-Z_]+)@/g, (whole, key) => {
     if (!(key in fill)) throw new Error('page.html: no value for ' + whole);
     return fill[key];
   });
 }
+
+// gzip-compressed bytes as text for the one-file page (see above).
+const packed = (bytes) => gzipSync(bytes, { level: 9 }).toString('base64');
 
 mkdirSync(out, { recursive: true });
 mkdirSync(offline, { recursive: true });
@@ -68,17 +82,15 @@ for (const name of Object.keys(programs)) {
     }),
   );
 
-  const packed = gzipSync(readFileSync(wasm), { level: 9 }).toString('base64');
+  const parts = { WASM: packed(readFileSync(wasm)), PROGRAM: packed(readFileSync(js)), PAGE: packed(readFileSync(join(here, 'page.js'))) };
+  const holder = (id, key) => `<script id="${id}" type="application/octet-stream">@PACKED_${key}@</script>`;
   writeFileSync(
     join(offline, name + '.html'),
     page(name, {
       HEADING: `ZeL96 / ${name}`,
       STYLE: `<style>\n${source('page.css')}</style>`,
-      PROGRAM_SCRIPT:
-        inlineScript(packed, ' id="wasm-gzip" type="application/octet-stream"') +
-        '\n' +
-        inlineScript(readFileSync(js, 'utf8')),
-      PAGE_SCRIPT: inlineScript(source('page.js')),
-    }),
+      PROGRAM_SCRIPT: [holder('wasm-gzip', 'WASM'), holder('program-script', 'PROGRAM'), holder('page-script', 'PAGE')].join('\n'),
+      PAGE_SCRIPT: inlineScript(source('unpack.js')),
+    }).replace(/@PACKED_([A-Z]+)@/g, (whole, key) => parts[key]),
   );
 }

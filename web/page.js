@@ -6,9 +6,12 @@
 // object below). The module is made afresh for every run, so "Run again"
 // starts from power-on as a new process would.
 //
+// Beside the picture, a copy of the text screen for screen readers: its 25
+// rows as text, one element a row, announced politely when they change.
+//
 // window.zel tells tests (and the curious) what the run did: the files it
 // handed over (shots as PNG bytes), its exit code, when the first picture
-// showed, and the last layout of the picture on the canvas.
+// showed, the last layout of the picture on the canvas and the screen's text.
 (function () {
   'use strict';
 
@@ -18,6 +21,7 @@
   const status = document.getElementById('status');
   const hint = document.getElementById('hint');
   const soundButton = document.getElementById('sound');
+  const fullscreenButton = document.getElementById('fullscreen');
   const ctx = canvas.getContext('2d', { alpha: false });
 
   const zel = (window.zel = {
@@ -28,18 +32,41 @@
     frames: 0,
     soundChunks: 0, // handed to Web Audio
     layout: null,
+    text: '', // the text screen as a .txt shot has it; '' in the 256-colour mode
+    textShown: null, // as the rows beside the picture show it now
   });
 
   // ---- The command line, from the URL: ?keys=...&speed=...&shot=WHEN ----
 
+  // The query as the README writes it: '+' is the key script's delay, not a
+  // space as URLSearchParams would make it; a space may be written as one
+  // (the browser sends %20) and %2B is a '+' too.
+  function queryPairs(search) {
+    const pairs = [];
+    for (const part of search.replace(/^\?/, '').split('&')) {
+      if (!part) continue;
+      const eq = part.indexOf('=');
+      const decode = (text) => {
+        try {
+          return decodeURIComponent(text);
+        } catch (e) {
+          throw new Error("the address's query cannot be read at '" + part + "' (a stray %)");
+        }
+      };
+      pairs.push([decode(eq < 0 ? part : part.slice(0, eq)), decode(eq < 0 ? '' : part.slice(eq + 1))]);
+    }
+    return pairs;
+  }
+
   function argsFromUrl() {
-    const query = new URLSearchParams(location.search);
     const args = [program];
-    if (query.has('keys')) args.push('--keys=' + query.get('keys'));
-    if (query.has('speed')) args.push('--speed=' + query.get('speed'));
-    // shot=WHEN names its PNG after the program and the moment; WHEN:FILE as --shot.
-    for (const shot of query.getAll('shot'))
-      args.push('--shot=' + (shot.includes(':') ? shot : shot + ':' + program + '-' + shot + '.png'));
+    for (const [key, value] of queryPairs(location.search)) {
+      if (key === 'keys') args.push('--keys=' + value);
+      else if (key === 'speed') args.push('--speed=' + value);
+      // shot=WHEN names its PNG after the program and the moment; WHEN:FILE as --shot.
+      else if (key === 'shot')
+        args.push('--shot=' + (value.includes(':') ? value : value + ':' + program + '-' + value + '.png'));
+    }
     return args;
   }
 
@@ -115,6 +142,64 @@
       .then((buffer) => new Uint8Array(buffer));
   }
 
+  // ---- The screen's text, beside the picture, for screen readers ----
+
+  // The rows as the text screen has them, one element a row, trailing spaces
+  // dropped. A new text is shown at most every kTextEveryMs, and only the rows
+  // that changed are touched, so that a reader announces those; a blink
+  // changes no text, so it is never announced. In the 256-colour mode one row
+  // says what shows instead.
+  const kTextEveryMs = 300;
+  const rowsBox = document.getElementById('rows');
+  const graphicsText = document.body.dataset.graphics;
+  const rowElements = [];
+  let textTimer = 0;
+  let textShownAt = -Infinity;
+
+  function showText() {
+    textTimer = 0;
+    textShownAt = performance.now();
+    const text = zel.text;
+    if (text === zel.textShown) return;
+    zel.textShown = text;
+    const rows = text ? text.replace(/\n$/, '').split('\n').map((row) => row.trimEnd()) : [graphicsText];
+    while (rowElements.length < rows.length) rowElements.push(rowsBox.appendChild(document.createElement('div')));
+    while (rowElements.length > rows.length) rowElements.pop().remove();
+    rows.forEach((row, i) => {
+      if (rowElements[i].textContent !== row) rowElements[i].textContent = row;
+    });
+  }
+
+  function newText(text) {
+    zel.text = text;
+    if (!textTimer) textTimer = setTimeout(showText, Math.max(0, textShownAt + kTextEveryMs - performance.now()));
+  }
+
+  // The 25 rows as a .txt shot has them (the description in the 256-colour mode).
+  async function copyText() {
+    const text = zel.text || graphicsText + '\n';
+    let copied = false;
+    try {
+      await navigator.clipboard.writeText(text);
+      copied = true;
+    } catch (e) {
+      // No clipboard API here (an older engine, or not allowed): a selection.
+      const area = document.createElement('textarea');
+      area.value = text;
+      area.setAttribute('readonly', '');
+      area.style.cssText = 'position: fixed; top: 0; left: 0; opacity: 0';
+      document.body.appendChild(area);
+      area.select();
+      try {
+        copied = document.execCommand('copy');
+      } catch (e2) {
+        /* not copied */
+      }
+      area.remove();
+    }
+    note(copied ? "The screen's text is in the clipboard." : 'This browser did not let the page copy the text.');
+  }
+
   // ---- Sound: Web Audio, allowed from the first click, tap or key ----
 
   const sound = {
@@ -180,9 +265,26 @@
   // ---- Runs: one module each ----
 
   let run = null;
+  // As the launcher's: a bad address is a bad command line, a failure of the
+  // page or the browser an internal error.
+  const kExitBadUsage = 2;
+  const kExitInternal = 70;
 
   function say(text) {
     status.textContent = text;
+  }
+
+  // A passing note in the status line; what it said before comes back.
+  let noteTimer = 0;
+  let beforeNote = null;
+  function note(text) {
+    if (beforeNote === null) beforeNote = status.textContent;
+    say(text);
+    clearTimeout(noteTimer);
+    noteTimer = setTimeout(() => {
+      if (status.textContent === text) say(beforeNote);
+      beforeNote = null;
+    }, 4000);
   }
 
   function message(line) {
@@ -192,13 +294,9 @@
     document.getElementById('messages').appendChild(p);
   }
 
-  async function wasmBinary() {
-    const packed = document.getElementById('wasm-gzip');
-    if (!packed) return undefined; // beside the page, fetched by the module
-    const bytes = Uint8Array.from(atob(packed.textContent.trim()), (c) => c.charCodeAt(0));
-    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
-    return new Uint8Array(await new Response(stream).arrayBuffer());
-  }
+  // In the one-file page, the module is packed in it (web/unpack.js);
+  // beside the page, the module fetches it.
+  const wasmBinary = async () => (document.getElementById('wasm-gzip') ? window.zelUnpack('wasm-gzip') : undefined);
 
   async function start() {
     const r = {
@@ -219,6 +317,16 @@
     zel.messages = [];
     say('Starting ' + program + '...');
 
+    // A run that cannot start, or stops on an error of the page or the
+    // browser, says so on the page and can be run again.
+    const fail = (code, why, status) => {
+      message(program + ': ' + why);
+      r.ended = true;
+      r.returned = true;
+      zel.exitCode = code;
+      say(status);
+    };
+
     // What the program's side calls (platform/host/web/browser.js).
     const page = {
       sleep(ms, wakeUp) {
@@ -238,6 +346,7 @@
         frame = { pixels, width, height, fresh: true };
         askDraw();
       },
+      text: newText,
       audioLive: () => sound.live(),
       audioPlay: (samples) => sound.play(samples),
       runEnded(code) {
@@ -254,8 +363,16 @@
       },
     };
 
+    let args;
+    try {
+      args = argsFromUrl();
+    } catch (e) {
+      fail(kExitBadUsage, e.message, program + ' did not start: its address cannot be read.');
+      return;
+    }
     let module;
     try {
+      if (typeof zelProgram !== 'function') throw new Error(program + '.js did not load');
       module = await zelProgram({
         page,
         wasmBinary: await wasmBinary(),
@@ -263,7 +380,7 @@
         printErr: message,
       });
     } catch (e) {
-      say('This browser could not start ' + program + ': ' + e);
+      fail(kExitInternal, 'this browser could not start the program: ' + e.message, program + ' did not start.');
       return;
     }
     r.module = module;
@@ -276,17 +393,20 @@
     focusPicture();
 
     // main(argc, argv): the launcher parses the options as on the command line.
-    const args = argsFromUrl();
-    const argv = module._malloc(4 * args.length);
-    args.forEach((arg, i) => {
-      module.HEAP32[(argv >> 2) + i] = cString(module, arg);
-    });
-    const code = await module.ccall('main', 'number', ['number', 'number'], [args.length, argv], {
-      async: true,
-    });
+    let code;
+    try {
+      const argv = module._malloc(4 * args.length);
+      args.forEach((arg, i) => {
+        module.HEAP32[(argv >> 2) + i] = cString(module, arg);
+      });
+      code = await module.ccall('main', 'number', ['number', 'number'], [args.length, argv], { async: true });
+    } catch (e) {
+      fail(kExitInternal, 'internal error: ' + e.message, program + ' stopped on an error. Run again?');
+      return;
+    }
     r.returned = true;
     if (!r.ended) {
-      // Ended before the program started (a bad option or key word).
+      // Ended before the program started (a bad option, key word or file name).
       r.ended = true;
       zel.exitCode = code;
       say(program + ' did not start (exit code ' + code + ').');
@@ -346,11 +466,19 @@
     return true;
   }
 
+  // Keys the programs give no meaning of their own stay the browser's, so
+  // that the picture is no keyboard trap: Tab and Shift+Tab move the focus
+  // on, F5 reloads, Ctrl and Cmd shortcuts are the browser's (Ctrl+Pause is
+  // Ctrl-Break; Ctrl with Alt is AltGr, which types, or Ctrl-Break with B).
+  function browserKeeps(e) {
+    if (e.metaKey || e.code === 'Tab' || e.key === 'Tab' || e.code === 'F5' || e.key === 'F5') return true;
+    return e.ctrlKey && !e.altKey && e.code !== 'Pause' && e.key !== 'Pause' && e.key !== 'Cancel';
+  }
+
   canvas.addEventListener('keydown', (e) => {
-    if (e.metaKey) return; // the system's and the browser's
+    if (browserKeeps(e)) return;
     const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
-    // Ctrl+letter is typed and still left to the browser (Ctrl+R reloads).
-    if (sendKey(e.code, e.key, mods) && !(e.ctrlKey && !e.altKey && /^Key/.test(e.code))) e.preventDefault();
+    if (sendKey(e.code, e.key, mods)) e.preventDefault();
   });
 
   function focusPicture() {
@@ -372,9 +500,23 @@
 
   // ---- Controls ----
 
+  // Fullscreen where the browser allows it; a page framed without
+  // allow="fullscreen" says why it has none.
   function toggleFullscreen() {
+    if (!document.fullscreenEnabled) return;
     if (document.fullscreenElement) document.exitFullscreen();
-    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+    else stage.requestFullscreen().catch((e) => note('The browser refused fullscreen: ' + e.message));
+  }
+
+  if (!document.fullscreenEnabled) {
+    fullscreenButton.hidden = true;
+    document.getElementById('fullscreen-keys').hidden = true;
+    const off = document.getElementById('fullscreen-off');
+    off.hidden = false;
+    off.textContent =
+      window.self !== window.top
+        ? 'No fullscreen: the page this one is framed in does not allow it (allow="fullscreen").'
+        : 'No fullscreen: this browser does not allow it here.';
   }
 
   // The picture at its own size as a PNG download, named as the window's
@@ -399,7 +541,8 @@
   }
 
   document.getElementById('again').addEventListener('click', runAgain);
-  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  fullscreenButton.addEventListener('click', toggleFullscreen);
+  document.getElementById('copy').addEventListener('click', copyText);
   document.getElementById('screenshot').addEventListener('click', screenshot);
   soundButton.addEventListener('click', () => sound.toggle());
   // Buttons do not keep the focus: keys go on to the picture.

@@ -1,17 +1,23 @@
-// The web pages' figures, printed: the size of each one-file page, the time
-// from load to the first picture, and the share of one core that the
-// browser's processes (all of them, summed) use while wave animates and
-// while infoview waits at its menu (after its intro of some 47 s), at the
-// real speed. Timed runs, not tests: nothing here fails on a slow machine.
+// The web pages' figures beside their floors, measured in one run in Debian's
+// headless Chromium: each one-file page's size; the time from load to the
+// first picture; the share of one core that the browser's processes (all of
+// them, summed) use while wave animates and while infoview waits at its menu.
+// The floors are the least a page can do for the same (tests/web/floor/): a
+// page that shows one picture as it loads (and then stands), and one that
+// puts a new 320x200 picture into a canvas at every animation frame. Each
+// page and its floor are measured in turns, several times, and the medians
+// are compared. Timed runs, not tests: nothing here fails on a slow machine.
 //
 //   scripts/figures/web-figures      (after scripts/dev/web)
 import { readdirSync, readFileSync, statSync } from 'node:fs';
-import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { dirname, join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { launchBrowser, offlineDir, serve, webDir } from './harness.mjs';
 
+const floorDir = join(dirname(fileURLToPath(import.meta.url)), 'floor');
 const ticksPerSecond = 100; // USER_HZ, as /proc reports times
+const rounds = Number(process.env.ZEL_FIGURE_ROUNDS || 3);
 
 // utime + stime of every process below `pid` (not itself), in ticks.
 function treeTicks(pid) {
@@ -41,6 +47,7 @@ function treeTicks(pid) {
 }
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // The share of one core the browser uses over `spanMs`, after `warmupMs` on
 // `url`: the processes below this one, which are the browser's alone while
@@ -60,37 +67,61 @@ async function cpuShare(url, warmupMs, spanMs) {
   }
 }
 
-async function firstPictureMs(url) {
-  const browser = await launchBrowser();
-  try {
-    const times = [];
-    for (let i = 0; i < 3; i++) {
-      const page = await browser.newPage();
-      await page.goto(url);
-      await page.waitForFunction(() => window.zel.firstPictureMs !== null);
-      times.push(await page.evaluate(() => window.zel.firstPictureMs));
-      await page.close();
-    }
-    return times.sort((a, b) => a - b)[1];
-  } finally {
-    await browser.close();
-  }
+// From navigation start to the page's first picture (window.zel.firstPictureMs).
+async function firstPictureMs(browser, url) {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  await page.goto(url);
+  await page.waitForFunction(() => window.zel && window.zel.firstPictureMs !== null);
+  const ms = await page.evaluate(() => window.zel.firstPictureMs);
+  await page.close();
+  return ms;
 }
 
+// Medians of `measure` for each of `urls`, measured in turns.
+async function inTurns(urls, measure, times = rounds) {
+  const got = urls.map(() => []);
+  for (let i = 0; i < times; i++) for (const [k, url] of urls.entries()) got[k].push(await measure(url));
+  return got.map(median);
+}
+
+const line = (what, value, floor, aim) =>
+  console.log(
+    what.padEnd(34) +
+      value.padStart(10) +
+      (floor ? `   floor ${floor.padStart(8)}` : ''.padEnd(18)) +
+      (aim ? `   ${aim}` : ''),
+  );
+
 const server = await serve(webDir);
+const floors = await serve(floorDir);
 try {
+  console.log('(medians of ' + rounds + ' turns each)');
   for (const name of ['infoview', 'wave']) {
-    const size = statSync(join(offlineDir, name + '.html')).size;
-    console.log(`${name}.html, one file:`.padEnd(36) + `${(size / 1024).toFixed(0)} KB`);
+    const kb = statSync(join(offlineDir, name + '.html')).size / 1024;
+    line(`${name}.html, one file:`, `${kb.toFixed(0)} KB`, '', `aim at most 200 KB: ${kb <= 200 ? 'met' : 'not met'}`);
   }
-  const served = await firstPictureMs(server.url + 'infoview.html');
-  const offline = await firstPictureMs(pathToFileURL(join(offlineDir, 'infoview.html')).href);
-  console.log('load to first picture, served:'.padEnd(36) + `${served.toFixed(0)} ms (median of 3)`);
-  console.log('load to first picture, one file:'.padEnd(36) + `${offline.toFixed(0)} ms (median of 3)`);
-  const wave = await cpuShare(server.url + 'wave.html', 3000, 8000);
-  const infoview = await cpuShare(server.url + 'infoview.html', 50000, 8000);
-  console.log('wave, animating:'.padEnd(36) + `${wave.toFixed(1)} % of one core (browser, all processes)`);
-  console.log('infoview, waiting at its menu:'.padEnd(36) + `${infoview.toFixed(1)} % of one core (browser, all processes)`);
+
+  const browser = await launchBrowser();
+  const [served, offline, floor] = await inTurns(
+    [server.url + 'infoview.html', pathToFileURL(join(offlineDir, 'infoview.html')).href, floors.url + 'first-picture.html'],
+    (url) => firstPictureMs(browser, url),
+    Math.max(5, rounds),
+  );
+  await browser.close();
+  const ratio = (a, b) => `${(a / b).toFixed(2)}x`;
+  line('load to first picture, served:', `${served.toFixed(0)} ms`, `${floor.toFixed(0)} ms`, `${ratio(served, floor)} (aim at most 2x)`);
+  line('load to first picture, one file:', `${offline.toFixed(0)} ms`, `${floor.toFixed(0)} ms`, `${ratio(offline, floor)} (aim at most 2x)`);
+
+  const [wave, waveFloor] = await inTurns([server.url + 'wave.html', floors.url + 'wave.html'], (url) => cpuShare(url, 3000, 6000));
+  line('wave, animating (% of a core):', `${wave.toFixed(1)} %`, `${waveFloor.toFixed(1)} %`, `${ratio(wave, waveFloor)} (aim at most 1.3x)`);
+
+  // infoview at its menu: its intro run ten times faster to get there; the
+  // waiting that follows is the same at any speed.
+  const [menu, still] = await inTurns([server.url + 'infoview.html?speed=10', floors.url + 'first-picture.html'], (url) =>
+    cpuShare(url, 8000, 6000),
+  );
+  line('infoview at its menu (% of a core):', `${menu.toFixed(1)} %`, `${still.toFixed(1)} %`, 'aim at most 1 % of a core');
 } finally {
   await server.close();
+  await floors.close();
 }

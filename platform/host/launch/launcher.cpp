@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/exit_status.h"
+#include "platform/host/formats/file_writer.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/launch/host_table.h"
 #include "platform/host/launch/output_files.h"

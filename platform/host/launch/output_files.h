@@ -1,6 +1,7 @@
 // The files a run will write (shots, trace, audio, recording), checked
 // before the program starts, so that a typing error in a path costs a
-// message, not a whole run watched for nothing.
+// message, not a whole run watched for nothing. Each file's own check is
+// check_writable (formats/file_writer.h).
 #pragma once
 
 #include <string>
@@ -14,15 +15,10 @@ namespace pc::host {
 // order given.
 std::vector<std::string> output_files(const LaunchOptions& options);
 
-// Two outputs that name the same file (after making the paths absolute and
-// resolving symbolic links): a message naming both; empty when there are
-// none. A character device (/dev/null) may take several.
+// Two outputs that name the same file (output_identity: on the disk, after
+// making the paths absolute and resolving symbolic links): a message naming
+// both; empty when there are none. A character device (/dev/null) may take
+// several.
 std::string duplicate_outputs(const LaunchOptions& options);
-
-// Whether `path` can be written: an existing file is opened for writing (and
-// left as it is), a new one is created and removed again, so nothing is left
-// behind when the run does not get as far as writing it. False, with
-// "cannot write PATH: the system's reason", when it cannot.
-bool check_writable(const std::string& path, std::string& error);
 
 }  // namespace pc::host

@@ -23,6 +23,10 @@ int web_take_stroke();
 // the bytes stay valid until the next call.
 void web_present(const std::uint8_t* rgba, int w, int h);
 
+// The text screen's 25 rows as a .txt shot has them (UTF-8, each row ended
+// by "\n"), when they changed; empty in the 256-colour mode.
+void web_text(const char* utf8);
+
 // Whether sound plays (the user allowed it and has not turned it off).
 int web_audio_live();
 // Mono 48 kHz samples to play after those played before.

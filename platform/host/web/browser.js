@@ -21,6 +21,9 @@ mergeInto(LibraryManager.library, {
   web_present: function (rgba, w, h) {
     Module.page.present(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h);
   },
+  web_text: function (utf8) {
+    Module.page.text(UTF8ToString(utf8));
+  },
   web_audio_live: function () {
     return Module.page.audioLive() ? 1 : 0;
   },

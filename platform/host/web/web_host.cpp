@@ -14,11 +14,20 @@
 // have changed (frame_tracker.h) and handed to the page as RGBA bytes; the
 // page draws the latest at its next animation frame, scaled to 4:3 by the
 // window's pipeline (nearest pixels by whole factors, then a smooth scale).
+// With a new picture goes the text screen's text, when it changed, for the
+// page's copy of it that screen readers read.
 //
 // Keys: the page maps each keydown through the shared key table
 // (web_key_down below, dom_keys.h) while the program sleeps, keeps the keys
 // and types them here at the emulated time the wall clock had reached, in
 // on_time only, as every host does (run.h).
+//
+// A program waiting for a key with none to come from the script changes
+// nothing on the screen but at a blink phase where something blinks: the
+// host then sleeps until a key, that phase or the run's next event (a shot),
+// and brings emulated time up to the wall clock's in one go, instead of
+// waking at every refresh. While the speaker sounds it goes a refresh at a
+// time, so that the sound is made as it plays.
 //
 // "Run again" ends the run in progress with exit status 130, as closing the
 // window does. When the program ends by itself, its last screen stays with
@@ -31,8 +40,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/exit_status.h"
 #include "platform/host/keys/key_stroke.h"
+#include "platform/host/outputs/shot_writer.h"
 #include "platform/host/picture/frame_tracker.h"
 #include "platform/host/picture/picture_geometry.h"
 #include "platform/host/run/real_time.h"
@@ -67,6 +78,10 @@ class WebHost final : public Frontend {
   }
 
   void pass_time(Machine& machine, Micros to_us) override {
+    if (catching_up_) {
+      audio_.skip_until(machine.speaker.history(), to_us);
+      return;
+    }
     audio_.fill_until(machine.speaker.history(), to_us);
     for (;;) {
       if (web_restart_asked()) throw RunStopped{kExitInterrupted, ""};
@@ -89,14 +104,24 @@ class WebHost final : public Frontend {
     }
   }
 
-  void on_time(Machine& machine) override { type_live_input(machine); }
+  void on_time(Machine& machine) override {
+    if (!catching_up_) type_live_input(machine);
+  }
 
   void on_refresh(Machine& machine) override {
     if (!web_page_hidden()) present(machine.vga, machine.refresh(), false);
   }
 
   bool wait_for_key(Machine& machine, std::string&) override {
-    while (machine.keyboard.empty()) machine.wait_until(next_refresh_start_us(machine.now_us()));
+    while (machine.keyboard.empty()) {
+      if (machine.speaker.playing_hz() != 0) {
+        machine.wait_until(next_refresh_start_us(machine.now_us()));
+        continue;
+      }
+      const Micros now = machine.now_us();
+      idle_until(machine, std::min(next_picture_change_us(machine.vga, machine.refresh()),
+                                   machine.host->next_event_us(machine, now)));
+    }
     return true;
   }
 
@@ -120,11 +145,68 @@ class WebHost final : public Frontend {
   }
 
  private:
+  // The refresh start at which the picture next differs from this refresh's
+  // while nothing writes to the adapter: a blink phase (all blinks change at
+  // multiples of the cursor's half period and repeat within one attribute
+  // blink period) at which what shows changes; kNever when nothing blinks or
+  // in the 256-colour mode.
+  static Micros next_picture_change_us(const Vga& vga, std::uint64_t refresh) {
+    if (vga.graphics_mode()) return kNever;
+    TextScreen screen;
+    resolve_text_screen(vga, refresh, screen);
+    const std::uint64_t stamp = screen.picture_stamp();
+    const std::uint64_t phase = refresh / kCursorBlinkHalfPeriod + 1;
+    for (std::uint64_t k = 0; k < 2 * kAttributeBlinkHalfPeriod / kCursorBlinkHalfPeriod; ++k) {
+      const std::uint64_t at = (phase + k) * kCursorBlinkHalfPeriod;
+      resolve_text_screen(vga, at, screen);
+      if (screen.picture_stamp() != stamp) return refresh_start_us(at);
+    }
+    return kNever;
+  }
+
+  // Sleeps until emulated time `until` is due on the wall clock, or until the
+  // page wakes the program (a key, the tab hidden or shown, a restart); then
+  // lets emulated time run up to the wall clock's (at most to `until`) without
+  // sleeping, and types the keys that came meanwhile there.
+  void idle_until(Machine& machine, Micros until) {
+    if (web_restart_asked()) throw RunStopped{kExitInterrupted, ""};
+    if (web_page_hidden()) {
+      web_sleep(kUntilWoken);
+      pace_.anchor(WallClock::now(), machine.now_us());
+      return;
+    }
+    // A stretch shorter than a timer's least delay is not slept: emulated
+    // time runs that little ahead, as in pass_time.
+    Micros due = until;
+    if (until == kNever) {
+      web_sleep(kUntilWoken);
+      due = pace_.emulated_at(WallClock::now());
+    } else if (ms_until(pace_.wall_for(until)) >=
+               std::chrono::duration<double, std::milli>(kShortestSleep).count()) {
+      web_sleep(ms_until(pace_.wall_for(until)));
+      due = std::min(until, pace_.emulated_at(WallClock::now()));
+    }
+    catching_up_ = true;
+    try {
+      machine.wait_until(due);
+    } catch (...) {
+      catching_up_ = false;
+      throw;
+    }
+    catching_up_ = false;
+    type_live_input(machine);
+  }
+
   void present(const Vga& vga, std::uint64_t refresh, bool force) {
     if (!frames_.update(vga, refresh, force)) return;
     const Picture& picture = frames_.shown();
     to_rgba(picture.pixels, rgba_);
     web_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), picture.width, picture.height);
+    std::string text = vga.graphics_mode() ? std::string() : text_shot(vga);
+    if (text != text_ || force) {
+      text_ = std::move(text);
+      web_text(text_.c_str());
+    }
   }
 
   void type_live_input(Machine& machine) {
@@ -142,6 +224,8 @@ class WebHost final : public Frontend {
   RealTimePace pace_;
   FrameTracker frames_;
   std::vector<std::uint32_t> rgba_;
+  std::string text_;          // as the page last had it
+  bool catching_up_ = false;  // idle_until runs emulated time up to the wall clock's
 };
 
 std::unique_ptr<Frontend> make_web_host(const LaunchOptions& options, std::string_view,

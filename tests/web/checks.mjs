@@ -1,0 +1,248 @@
+// The checks that every engine passes (engines.mjs): shots equal the headless
+// host's, the screen's text beside the picture equals the .txt shot, real
+// keys reach the program and Tab leaves it, wave animates and ends, the
+// README's addresses work as typed from file://, bad arguments are refused as
+// on the command line, and no page has a console error. Served pages come
+// from a server on 127.0.0.1, one-file pages from file://.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+import { launchEngine, pageErrors } from './engines.mjs';
+import { address, headless, nativeDir, offlineDir, pageArgs, readmeAddresses, serve, webDir } from './harness.mjs';
+import { decodePng } from './png.mjs';
+
+export const speed = 10;
+
+// ---- What a page holds ----
+
+// The bytes of the file the page was handed under `name`, once it has it.
+export async function pageFile(page, name, timeout = 90000) {
+  await page.waitFor((n) => window.zel && n in window.zel.files, name, timeout, `the page's ${name}`);
+  const base64 = await page.evaluate(async (n) => {
+    const bytes = await window.zel.files[n];
+    let text = '';
+    for (const b of bytes) text += String.fromCharCode(b);
+    return btoa(text);
+  }, name);
+  return Buffer.from(base64, 'base64');
+}
+
+export async function exitCode(page, timeout = 90000) {
+  await page.waitFor(() => window.zel && window.zel.exitCode !== null, null, timeout, 'the exit code');
+  return page.evaluate(() => window.zel.exitCode);
+}
+
+// The picture shown now, decoded.
+export async function shownPicture(page) {
+  const base64 = await page.evaluate(async () => {
+    const bytes = await window.zel.picture();
+    let text = '';
+    for (const b of bytes) text += String.fromCharCode(b);
+    return btoa(text);
+  });
+  return decodePng(Buffer.from(base64, 'base64'));
+}
+
+export function assertSamePicture(actualPng, expectedPng, what) {
+  const a = decodePng(actualPng), e = decodePng(expectedPng);
+  assert.deepEqual([a.width, a.height], [e.width, e.height], `${what}: size`);
+  const at = a.rgb.findIndex((v, i) => v !== e.rgb[i]);
+  if (at >= 0) {
+    const p = Math.floor(at / 3);
+    assert.fail(`${what}: first differing pixel at (${p % a.width}, ${Math.floor(p / a.width)})`);
+  }
+}
+
+// A file of the page against the headless host's: PNGs as pixels, the rest as bytes.
+export function assertSameFile(actual, expected, name) {
+  if (name.endsWith('.png')) assertSamePicture(actual, expected, name);
+  else assert.ok(actual.equals(expected), `${name}: the bytes differ`);
+}
+
+// The rows (top, bottom) where two pictures of one size differ; null if none.
+export function differingRows(a, b) {
+  let top = -1, bottom = -1;
+  const stride = a.width * 3;
+  for (let y = 0; y < a.height; y++) {
+    if (a.rgb.subarray(y * stride, (y + 1) * stride).equals(b.rgb.subarray(y * stride, (y + 1) * stride)))
+      continue;
+    if (top < 0) top = y;
+    bottom = y;
+  }
+  return top < 0 ? null : [top, bottom];
+}
+
+// The rows of the screen's text beside the picture, as the page shows them.
+export const shownRows = (page) =>
+  page.evaluate(() => [...document.querySelectorAll('#rows > div')].map((row) => row.textContent));
+
+// The rows of a .txt shot as the page shows them: trailing spaces dropped.
+export const txtRows = (txt) => txt.toString('utf8').replace(/\n$/, '').split('\n').map((row) => row.trimEnd());
+
+// ---- The checks ----
+
+export function engineChecks(engineName) {
+  let engine, server;
+
+  before(async () => {
+    for (const file of [join(webDir, 'infoview.html'), join(offlineDir, 'infoview.html')])
+      assert.ok(existsSync(file), `${file} missing: run scripts/dev/web first`);
+    for (const program of ['infoview', 'wave'])
+      assert.ok(existsSync(join(nativeDir, program, program)), `the native ${program} is not built`);
+    engine = await launchEngine(engineName);
+    server = await serve(webDir, { inject: engine.inject });
+  });
+
+  after(async () => {
+    await engine?.close();
+    await server?.close();
+  });
+
+  const open = (url, options) => engine.open(url, options);
+
+  describe(`in ${engineName}`, { concurrency: true }, () => {
+    test('infoview: the menu, a viewer scrolled and the last screen as headless; keys typed for real', async () => {
+      const script = '+48000 enter down*3';
+      const shots = [['shot', 47800], ['shot', 51000], ['shot', 'end']];
+      const want = headless('infoview', pageArgs('infoview', `keys=${script} +4000 esc esc enter&` + shots.map((s) => s.join('=')).join('&'))).files;
+      const page = await open(server.url + address('infoview', [['speed', speed], ['keys', script], ...shots]));
+      assertSamePicture(await pageFile(page, 'infoview-47800.png'), want['infoview-47800.png'], 'the menu');
+      assertSamePicture(await pageFile(page, 'infoview-51000.png'), want['infoview-51000.png'], 'the newsletter scrolled');
+      // The script is used up: the user closes the viewer and quits.
+      await page.click('#screen');
+      for (const key of ['Escape', 'Escape', 'Enter']) await page.press(key);
+      assert.equal(await exitCode(page), 0);
+      const end = await pageFile(page, 'infoview-end.png');
+      assertSamePicture(end, want['infoview-end.png'], 'the screen infoview left');
+      // Shown now: that screen and DOS's prompt after it, in at most two rows.
+      await page.waitFor(() => window.zel.frames > 0);
+      await new Promise((done) => setTimeout(done, 300));
+      const rows = differingRows(await shownPicture(page), decodePng(end));
+      assert.ok(rows && rows[1] - rows[0] < 32, `the prompt in at most two text rows: ${rows}`);
+      // The prompt's cursor blinks, the text stays: the rows beside the picture are not touched.
+      const touched = await page.evaluate(
+        () =>
+          new Promise((done) => {
+            let count = 0;
+            const watch = new MutationObserver((changes) => (count += changes.length));
+            watch.observe(document.getElementById('rows'), { subtree: true, childList: true, characterData: true });
+            setTimeout(() => done(count), 1500);
+          }),
+      );
+      assert.equal(touched, 0, 'the rows were touched while only the cursor blinked');
+      assert.deepEqual(await pageErrors(page), []);
+      await page.close();
+    });
+
+    test("infoview's menu: the screen's text beside the picture is the .txt shot's, row by row", async () => {
+      const want = headless('infoview', ['--shot=47800:menu.txt']).files['menu.txt'];
+      const page = await open(server.url + address('infoview', [['speed', speed], ['shot', '47800:menu.txt']]));
+      assert.ok((await pageFile(page, 'menu.txt')).equals(want), 'the page\'s .txt shot');
+      const rows = txtRows(want);
+      await page.waitFor((r) => JSON.stringify([...document.querySelectorAll('#rows > div')].map((d) => d.textContent)) === r, JSON.stringify(rows), 5000, 'the menu\'s rows');
+      const live = await page.evaluate(() => document.getElementById('rows').getAttribute('aria-live'));
+      assert.equal(live, 'polite');
+      assert.deepEqual(await pageErrors(page), []);
+      await page.close();
+    });
+
+    test('wave: mid-scroll and the exit screen as headless, and again after Run again', async () => {
+      const script = '+25000 space';
+      const want = headless('wave', [`--keys=${script}`, '--shot=20000:wave-20000.png', '--shot=end:wave-end.png']).files;
+      const page = await open(server.url + address('wave', [['speed', speed], ['keys', script], ['shot', 20000], ['shot', 'end']]));
+      assertSamePicture(await pageFile(page, 'wave-20000.png'), want['wave-20000.png'], 'wave mid-scroll');
+      assert.equal(await exitCode(page), 0);
+      assertSamePicture(await pageFile(page, 'wave-end.png'), want['wave-end.png'], "wave's exit screen");
+      // Run again: a new run from power-on, the same to the last screen.
+      await page.click('#again');
+      await page.waitFor(() => window.zel.exitCode === null);
+      assert.equal(await exitCode(page), 0);
+      assertSamePicture(await pageFile(page, 'wave-end.png'), want['wave-end.png'], "wave's exit screen, run again");
+      assert.deepEqual(await pageErrors(page), []);
+      await page.close();
+    });
+
+    test('wave animates; Tab and Shift+Tab leave the picture and type nothing; a key typed for real ends it', async () => {
+      const page = await open(server.url + 'wave.html');
+      await page.waitFor(() => window.zel.frames > 0 && window.zel.textShown === '', null, 30000, '256 colours');
+      const rows = await shownRows(page);
+      assert.equal(rows.length, 1, "one row of text in the 256-colour mode");
+      assert.match(rows[0], /^wave's credits in 256 colours/);
+      const frames = await page.evaluate(() => window.zel.frames);
+      const before = await shownPicture(page);
+      await new Promise((done) => setTimeout(done, 1000));
+      assert.ok((await page.evaluate(() => window.zel.frames)) > frames + 20, 'wave draws at least 20 frames a second');
+      assert.ok(differingRows(before, await shownPicture(page)), 'the picture moved');
+      // Tab goes on past the picture, Shift+Tab back to the button before it; wave goes on.
+      await page.click('#screen');
+      await page.press('Tab');
+      assert.notEqual(await page.evaluate(() => document.activeElement && document.activeElement.id), 'screen');
+      await page.click('#screen');
+      await page.press('Shift+Tab');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'copy');
+      await new Promise((done) => setTimeout(done, 300));
+      assert.equal(await page.evaluate(() => window.zel.exitCode), null, 'Tab ended wave');
+      // Any key ends it, fading out to its exit screen and its text.
+      await page.click('#screen');
+      await page.press('Space');
+      assert.equal(await exitCode(page, 30000), 0);
+      await page.waitFor(() => document.querySelectorAll('#rows > div').length === 25, null, 5000, 'the exit screen\'s rows');
+      assert.deepEqual(await pageErrors(page), []);
+      await page.close();
+    });
+
+    test("the README's addresses as typed, from file://", async () => {
+      const addresses = readmeAddresses();
+      assert.ok(addresses.some((a) => a.query.includes('+')), 'the README shows an address with a key script');
+      for (const { program, query } of addresses) {
+        const what = `${program}.html?${query}`;
+        const want = headless(program, pageArgs(program, query)).files;
+        const page = await open(pathToFileURL(join(offlineDir, program + '.html')).href + (query ? '?' + query : ''));
+        await page.waitFor(() => window.zel && window.zel.frames > 0, null, 30000, `${what}: a picture`);
+        for (const [name, bytes] of Object.entries(want)) assertSameFile(await pageFile(page, name), bytes, `${what}: ${name}`);
+        assert.deepEqual(await page.evaluate(() => window.zel.messages), [], what);
+        assert.deepEqual(await pageErrors(page), [], what);
+        await page.close();
+      }
+    });
+
+    test('refused as on the command line: a bad key word, a path for a shot, two shots for one file', async () => {
+      const dir = mkdtempSync(join(tmpdir(), 'zel-web-'));
+      const cli = (args) => spawnSync(join(nativeDir, 'infoview/infoview'), ['--host=headless', ...args], { cwd: dir, encoding: 'utf8' });
+      try {
+        const cases = [
+          // [query, the command line's arguments, the same message as the command line's]
+          [[['keys', '+100 bogus']], ['--keys=+100 bogus'], true],
+          [[['shot', '100:x.png'], ['shot', '200:./x.png']], ['--shot=100:x.png', '--shot=200:./x.png'], true],
+          // On the disk the folder is missing; the page has no folders: the reasons differ.
+          [[['shot', '100:/a/b/x.png']], ['--shot=100:/a/b/x.png'], false],
+        ];
+        for (const [params, args, sameMessage] of cases) {
+          const want = cli(args);
+          const page = await open(server.url + address('infoview', params));
+          assert.equal(await exitCode(page, 20000), want.status, args.join(' '));
+          const messages = await page.evaluate(() => window.zel.messages);
+          const lines = want.stderr.trimEnd().split('\n');
+          if (sameMessage) assert.deepEqual(messages, lines);
+          else assert.equal(messages[0].split(': ').slice(0, 2).join(': '), lines[0].split(': ').slice(0, 2).join(': '));
+          const shown = await page.evaluate(() => document.getElementById('messages').textContent);
+          assert.ok(shown.includes(messages[0]), 'the message is on the page');
+          assert.deepEqual(await pageErrors(page), []);
+          await page.close();
+        }
+        // An address the page cannot read: a message on the page, no run.
+        const page = await open(server.url + 'infoview.html?keys=%zz');
+        assert.equal(await exitCode(page, 20000), 2);
+        assert.match(await page.evaluate(() => document.getElementById('messages').textContent), /cannot be read/);
+        await page.close();
+      } finally {
+        rmSync(dir, { recursive: true, force: true });
+      }
+    });
+  });
+}

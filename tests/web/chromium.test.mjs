@@ -1,0 +1,244 @@
+// The pages in Debian's Chromium, driven by playwright-core: the checks every
+// engine passes (checks.mjs), and what only Chromium's tools can look at: the
+// picture on the canvas at 4:3 and sharp, the pages at a desktop and a phone
+// size, a hidden tab, the first sound, the clipboard, a framed page, and
+// axe-core's accessibility rules with the accessibility tree.
+//
+// Screenshots of each page at a desktop and a phone size go to
+// build/web-test/ for a person to look at.
+//
+//   scripts/dev/web && (cd tests/web && npm ci && node --test chromium.test.mjs)
+import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { engineChecks, shownPicture, differingRows, speed, txtRows } from './checks.mjs';
+import { address, headless, launchBrowser, root, serve, webDir } from './harness.mjs';
+import { decodePng } from './png.mjs';
+
+engineChecks('chromium');
+
+const lookDir = join(root, 'build/web-test');
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+// A page of another site (localhost) around infoview (127.0.0.1): a frame of
+// another origin has fullscreen only where its <iframe> allows it.
+const framed = (src, allow) =>
+  `<!doctype html><html lang="en"><head><meta charset="utf-8"><title>A page around infoview</title></head><body>
+<iframe src="${src}infoview.html?speed=${speed}" title="infoview" width="800" height="600"${allow ? ' allow="fullscreen"' : ''}></iframe>
+</body></html>`;
+const pages = {};
+let server, browser;
+
+before(async () => {
+  server = await serve(webDir, { pages });
+  pages['framed.html'] = framed(server.url, false);
+  pages['framed-fullscreen.html'] = framed(server.url, true);
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// Opens `url`; `errors` collects the console's errors and uncaught exceptions.
+async function open(url, options = {}) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, ...options });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(url);
+  return { page, context, errors, close: () => context.close() };
+}
+
+async function waitForFile(page, name) {
+  await page.waitForFunction((n) => n in window.zel.files, name, { timeout: 90000 });
+}
+
+// axe-core's rules on the page as it is now: no violation.
+async function assertAccessible(page, what) {
+  await page.addScriptTag({ content: axeSource });
+  const violations = await page.evaluate(async () =>
+    (await window.axe.run(document)).violations.map((v) => `${v.id} (${v.impact}): ${v.help} at ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`),
+  );
+  assert.deepEqual(violations, [], `${what}: axe-core`);
+}
+
+// The names of the accessibility tree's nodes, as Chromium gives them to a screen reader.
+async function accessibleNames(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  await cdp.detach();
+  return nodes.filter((n) => !n.ignored && n.name && n.name.value).map((n) => n.name.value);
+}
+
+// The browser's own screenshot of the picture's stage shows `picture` in the
+// 4:3 rectangle the page reports, black around it.
+async function assertCanvasShows(page, picture) {
+  const layout = await page.evaluate(() => window.zel.layout);
+  const dpr = await page.evaluate(() => window.devicePixelRatio);
+  assert.equal(dpr, 1, 'the test reads canvas pixels one to one');
+  assert.ok(Math.abs(layout.w / layout.h - 4 / 3) < 0.01, `4:3, not ${layout.w}x${layout.h}`);
+  assert.ok(layout.w === layout.stageWidth || layout.h === layout.stageHeight, 'fills one side');
+  // The stage from its first whole pixel on, as the page lays it out.
+  const box = await page.locator('#stage').boundingBox();
+  const clip = { x: Math.ceil(box.x), y: Math.ceil(box.y), width: layout.stageWidth, height: layout.stageHeight };
+  const shot = decodePng(await page.screenshot({ clip }));
+  const at = (img, x, y) => img.rgb.subarray((y * img.width + x) * 3, (y * img.width + x) * 3 + 3);
+  // Outside the rectangle: black bars.
+  for (const [x, y] of [[layout.x - 2, layout.y + 5], [layout.x + layout.w + 1, layout.h - 5]]) {
+    if (x >= 0 && x < shot.width) assert.deepEqual([...at(shot, x, y)], [0, 0, 0], `bar at ${x},${y}`);
+  }
+  // Inside: each screen pixel is a mix of the picture's pixels around the
+  // point it maps to (nearest pixels, then a smooth scale), so each colour
+  // channel lies between their least and greatest.
+  let matched = 0, total = 0;
+  for (let y = layout.y; y < layout.y + layout.h; y += 3) {
+    for (let x = layout.x; x < layout.x + layout.w; x += 3) {
+      const px = Math.floor(((x - layout.x + 0.5) * picture.width) / layout.w);
+      const py = Math.floor(((y - layout.y + 0.5) * picture.height) / layout.h);
+      const got = at(shot, x, y);
+      const low = [255, 255, 255], high = [0, 0, 0];
+      for (let ny = Math.max(0, py - 1); ny <= Math.min(picture.height - 1, py + 1); ny++) {
+        for (let nx = Math.max(0, px - 1); nx <= Math.min(picture.width - 1, px + 1); nx++) {
+          at(picture, nx, ny).forEach((v, i) => {
+            low[i] = Math.min(low[i], v);
+            high[i] = Math.max(high[i], v);
+          });
+        }
+      }
+      total++;
+      if (got.every((v, i) => v >= low[i] - 4 && v <= high[i] + 4)) matched++;
+    }
+  }
+  assert.ok(matched / total > 0.99, `the canvas shows the picture (${matched} of ${total} samples)`);
+}
+
+describe('in chromium only', { concurrency: true }, () => {
+  test('the picture on the canvas: 4:3, filling one side, sharp, black bars', async () => {
+    const { page, errors, close } = await open(server.url + address('infoview', [['speed', speed], ['shot', 47800]]));
+    await waitForFile(page, 'infoview-47800.png');
+    await page.waitForTimeout(300);
+    await assertCanvasShows(page, await shownPicture(wrap(page)));
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
+  test('axe-core finds nothing at the menu, in a viewer and in wave; the menu\'s rows in the accessibility tree', async () => {
+    const menuTxt = headless('infoview', ['--shot=47800:menu.txt']).files['menu.txt'];
+    const menu = await open(server.url + address('infoview', [['speed', speed], ['keys', '+60000 enter'], ['shot', '47800:menu.txt'], ['shot', 61500]]));
+    await waitForFile(menu.page, 'menu.txt');
+    await menu.page.waitForFunction((t) => window.zel.textShown === t, menuTxt.toString('utf8'));
+    await assertAccessible(menu.page, 'the menu');
+    const names = await accessibleNames(menu.page);
+    for (const row of txtRows(menuTxt).filter((r) => /Newsletter|zel_96_info/.test(r)))
+      assert.ok(names.includes(row), `the accessibility tree has the menu's row ${JSON.stringify(row)}`);
+    await waitForFile(menu.page, 'infoview-61500.png');
+    await assertAccessible(menu.page, 'a viewer');
+    assert.deepEqual(menu.errors, []);
+    await menu.close();
+    const wave = await open(server.url + 'wave.html');
+    await wave.page.waitForFunction(() => window.zel.frames > 10);
+    await assertAccessible(wave.page, 'wave');
+    assert.deepEqual(wave.errors, []);
+    await wave.close();
+  });
+
+  test('Copy text puts the 25 rows in the clipboard', async () => {
+    const { page, context, errors, close } = await open(server.url + address('infoview', [['speed', speed], ['shot', '47800:menu.txt']]));
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    await waitForFile(page, 'menu.txt');
+    await page.locator('#copy').click();
+    await page.waitForFunction(() => /clipboard/.test(document.getElementById('status').textContent));
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    assert.equal(copied, await page.evaluate(() => window.zel.text));
+    assert.equal(copied.split('\n').length, 26, '25 rows, each ended');
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
+  test('a framed page: fullscreen where the frame allows it, said why not where it does not', async () => {
+    for (const [name, allowed] of [['framed.html', false], ['framed-fullscreen.html', true]]) {
+      const { page, errors, close } = await open(server.url.replace('127.0.0.1', 'localhost') + name);
+      const frame = page.frameLocator('iframe');
+      await page.frames()[1].waitForFunction(() => window.zel && window.zel.frames > 0);
+      assert.equal(await frame.locator('#fullscreen').isVisible(), allowed, `${name}: the Fullscreen button`);
+      assert.equal(await frame.locator('#fullscreen-off').isVisible(), !allowed, `${name}: why there is none`);
+      if (!allowed) assert.match(await frame.locator('#fullscreen-off').textContent(), /allow="fullscreen"/);
+      assert.deepEqual(errors, [], name);
+      await close();
+    }
+  });
+
+  test('a hidden tab stops emulated time and goes on from there; sound after the first click', async () => {
+    const { page, errors, close } = await open(server.url + address('infoview', [['shot', 3000]]));
+    const setHidden = (hidden) =>
+      page.evaluate((h) => {
+        Object.defineProperty(document, 'hidden', { get: () => h, configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+    const loaded = Date.now();
+    await page.waitForTimeout(500);
+    await setHidden(true);
+    await page.waitForTimeout(2000);
+    await setHidden(false);
+    await waitForFile(page, 'infoview-3000.png');
+    assert.ok(Date.now() - loaded >= 4900, 'the 3 s shot came 2 s later, as long as the tab was hidden');
+    assert.equal(await page.evaluate(() => window.zel.soundChunks), 0, 'no sound before a gesture');
+    await page.locator('#stage').click();
+    await page.waitForFunction(() => window.zel.soundChunks > 2);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
+  test('each page at a desktop and a phone size, the key row on touch screens only', async () => {
+    mkdirSync(lookDir, { recursive: true });
+    const sizes = {
+      desktop: { viewport: { width: 1280, height: 800 } },
+      phone: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    };
+    const pages = [
+      ['index', '', null],
+      ['infoview', address('infoview', [['speed', speed], ['shot', 47800]]), 'infoview-47800.png'],
+      ['wave', address('wave', [['speed', speed], ['shot', 20000]]), 'wave-20000.png'],
+    ];
+    const looks = Object.entries(sizes).flatMap(([size, options]) => pages.map((p) => [size, options, ...p]));
+    await Promise.all(
+      looks.map(async ([size, options, name, url, moment]) => {
+        const { page, errors, close } = await open(server.url + url, options);
+        if (moment) {
+          await waitForFile(page, moment);
+          await page.waitForTimeout(300);
+          const keyRow = await page.locator('#keyrow').isVisible();
+          assert.equal(keyRow, size === 'phone', `${name} at ${size}: key row`);
+          // Nothing covers the picture: the controls lie outside the stage.
+          const boxes = await page.evaluate(() =>
+            ['#stage', 'header', '#keyrow', 'footer'].map((s) => document.querySelector(s).getBoundingClientRect().toJSON()),
+          );
+          const [stage, ...others] = boxes;
+          for (const box of others) {
+            if (box.height === 0) continue; // hidden
+            const overlap = box.y < stage.y + stage.height - 0.5 && box.y + box.height > stage.y + 0.5;
+            assert.ok(!overlap, `${name} at ${size}: ${JSON.stringify(box)} overlaps the picture`);
+          }
+        }
+        writeFileSync(join(lookDir, `${name}-${size}.png`), await page.screenshot());
+        if (name === 'infoview' && size === 'phone') {
+          // A tap on the key row's Right moves the menu's highlight.
+          const before = await shownPicture(wrap(page));
+          await page.locator('#keyrow [data-code=ArrowRight]').tap();
+          await page.waitForTimeout(1000);
+          assert.ok(differingRows(before, await shownPicture(wrap(page))), 'the menu answered the tap');
+        }
+        assert.deepEqual(errors, [], `${name} at ${size}`);
+        await close();
+      }),
+    );
+  });
+});
+
+// The few calls that checks.mjs's helpers make of a page.
+const wrap = (page) => ({ evaluate: (fn, arg) => page.evaluate(fn, arg) });
