@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/options/quoted.h"
 #include "platform/keys.h"
 
 namespace pc::host {
@@ -99,7 +100,7 @@ TEST(KeyScript, BadWordsAreNamed) {
       {"+99999999999 a", "'+99999999999'"},
       {"+10 +20 a", "'+20'"},
       {"a +10", "'+10'"},
-      {"\x01", "'\x01'"},
+      {"\x01", "'\\x01'"},  // named, not sent to the terminal
   };
   for (const auto& c : cases) {
     std::vector<ScriptKey> keys;
@@ -117,6 +118,41 @@ TEST(KeyScript, HugeScriptsAreRefusedWithoutBuildingThem) {
   std::string error;
   EXPECT_FALSE(parse_key_script(text, keys, error));
   EXPECT_NE(error.find("too long"), std::string::npos) << error;
+}
+
+// Whatever the input, a message quotes a few dozen characters of it: the
+// start and the end around an ellipsis, never cutting a character in two,
+// with control characters named.
+TEST(Quoted, LongInputIsShortenedAroundAnEllipsis) {
+  const std::string long_word(100000, 'k');
+  const std::string long_name = std::string(5000, 'd') + "/end.png";
+  const struct {
+    std::string text;
+    std::size_t limit;
+    std::string quote;
+  } cases[] = {
+      {"entr", kQuoteLimit, "'entr'"},
+      {std::string(kQuoteLimit, 'a'), kQuoteLimit, "'" + std::string(kQuoteLimit, 'a') + "'"},
+      {long_word, kQuoteLimit, "'" + std::string(29, 'k') + "..." + std::string(28, 'k') + "'"},
+      {long_name, 17, "'ddddddd...end.png'"},
+      {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", 5, "'\u00e9...\u00e9'"},  // é: two bytes
+      {"\x1b[2J", kQuoteLimit, "'\\x1b[2J'"},
+      {"a\x7f\xff", kQuoteLimit, "'a\\x7f\\xff'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(quoted(c.text, c.limit), c.quote) << c.quote;
+
+  // Every message that quotes input is as short: key words, values, file names.
+  const std::string word = "--keys=enter " + long_word;
+  const std::string value = "--speed=" + long_word;
+  const std::string option = "--" + long_word;
+  const std::string file = "--shot=end:" + long_word + ".jpg";
+  for (const std::string& arg : {word, value, option, file}) {
+    LaunchOptions o;
+    std::string error;
+    EXPECT_FALSE(parse({arg.c_str()}, o, error));
+    EXPECT_LT(error.size(), 400u) << error;
+    EXPECT_NE(error.find("kkk...kkk"), std::string::npos) << error;
+  }
 }
 
 TEST(Options, EveryOptionIsRead) {

@@ -14,6 +14,7 @@
 
 #include "platform/host/formats/file_endings.h"
 #include "platform/host/formats/shot_form.h"
+#include "platform/host/options/quoted.h"
 #include "platform/keys.h"
 
 namespace pc::host {
@@ -42,8 +43,6 @@ bool parse_count(std::string_view s, std::uint64_t max, std::uint64_t& out) {
   return true;
 }
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
-
 // "a|b|c" or "a, b, c": the names --host= takes, as its form and its message
 // give them.
 std::string joined(std::span<const std::string_view> names, std::string_view between) {
@@ -58,7 +57,7 @@ std::string joined(std::span<const std::string_view> names, std::string_view bet
 // Whether an output's file name has one of the output's endings.
 bool check_ending(const OutputOption& output, std::string_view file, std::string& error) {
   if (output.endings.empty() || ending_of(file, output.endings)) return true;
-  error = "bad " + std::string(output.option) + " file " + quoted(file) +
+  error = "bad " + std::string(output.option) + " file " + quoted(file, kPathQuoteLimit) +
           ": the name must end in " + endings_text(output.endings);
   return false;
 }
