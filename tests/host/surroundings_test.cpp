@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -238,6 +239,57 @@ TEST_F(Surroundings, WithNoDisplayOrTerminalTheMessageSaysHowToChooseAHost) {
       << shot.err;
   EXPECT_EQ(shot.err.find("used up"), std::string::npos) << shot.err;
   EXPECT_TRUE(fs::exists(path("end.txt")));
+}
+
+// The parameters of every SGR sequence (ESC [ ... m) in `bytes`.
+std::vector<std::string> sgr_parameters(const std::string& bytes) {
+  std::vector<std::string> params;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+       at = bytes.find("\x1b[", at + 2)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() &&
+           (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';'))
+      ++end;
+    if (end >= bytes.size() || bytes[end] != 'm') continue;
+    const std::string list = bytes.substr(at + 2, end - at - 2);
+    for (std::size_t from = 0;;) {
+      const std::size_t semi = list.find(';', from);
+      params.push_back(list.substr(from, semi - from));
+      if (semi == std::string::npos) break;
+      from = semi + 1;
+    }
+  }
+  return params;
+}
+
+// NO_COLOR (set, not empty): the terminal is sent no colour, the text page
+// and the 256-colour picture alike, only its own colours and reverse video;
+// --colors asks for colours all the same.
+TEST_F(Surroundings, NoColorSendsNoColourUnlessColorsAsksForIt) {
+  const struct {
+    const char* what;
+    std::string program;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"infoview's intro", kInfoview, {"--keys=+2000 ctrl-break", "--speed=4"}},
+      {"wave's scroller", kWave, {"--keys=+1500 x", "--speed=4"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Exit plain = run(c.program, c.args, {{"NO_COLOR", "1"}}, true);
+    EXPECT_NE(plain.out.find("\x1b[?1049h"), std::string::npos) << "not in the terminal";
+    const std::vector<std::string> params = sgr_parameters(plain.out);
+    EXPECT_FALSE(params.empty());
+    for (const std::string& p : params)
+      EXPECT_TRUE(p == "" || p == "0" || p == "7" || p == "27" || p == "39" || p == "49")
+          << "SGR parameter " << p;
+    std::vector<std::string> asked = c.args;
+    asked.push_back("--colors=256");
+    const Exit coloured = run(c.program, asked, {{"NO_COLOR", "1"}}, true);
+    const std::vector<std::string> colour_params = sgr_parameters(coloured.out);
+    EXPECT_NE(std::find(colour_params.begin(), colour_params.end(), "5"), colour_params.end())
+        << "no 256-colour SGR with --colors=256";
+  }
 }
 
 // A headless run waiting for a key that is days away in emulated time: it

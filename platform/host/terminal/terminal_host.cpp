@@ -71,7 +71,8 @@ class TerminalHost final : public Frontend {
         pace_(options.speed),
         picture_style_(options.picture),
         make_chafa_(make_chafa) {
-    depth_ = colour_depth_for(options.colours, std::getenv("COLORTERM"), std::getenv("TERM"));
+    depth_ = colour_depth_for(options.colours, std::getenv("COLORTERM"), std::getenv("TERM"),
+                              std::getenv("NO_COLOR"));
   }
 
   ~TerminalHost() override {
