@@ -6,29 +6,50 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+
+#include "platform/host/formats/output_file.h"
+#include "platform/host/options/quoted.h"
 
 namespace pc::host {
 namespace {
 
-namespace fs = std::filesystem;
+// What an output writes into: an existing file by its device and inode (so
+// that hard links and symbolic links to it are one), a file not there yet by
+// the name it will be made under (output_target(): through links, also ones
+// to a file not there yet).
+struct Destination {
+  bool exists = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool character_device = false;  // /dev/null takes any number of outputs
+  std::string target;
 
-std::string normalised(const std::string& path) {
-  std::error_code ec;
-  const fs::path absolute = fs::absolute(path, ec);
-  if (ec) return path;
-  const fs::path canonical = fs::weakly_canonical(absolute, ec);
-  return ec ? absolute.lexically_normal().string() : canonical.string();
-}
+  bool same_as(const Destination& other) const {
+    if (exists != other.exists) return false;
+    if (exists) return dev == other.dev && ino == other.ino && !character_device;
+    return target == other.target;
+  }
+};
 
-bool is_character_device(const std::string& path) {
+Destination destination_of(const std::string& path) {
+  Destination d;
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+  if (::stat(path.c_str(), &st) == 0) {
+    d.exists = true;
+    d.dev = st.st_dev;
+    d.ino = st.st_ino;
+    d.character_device = S_ISCHR(st.st_mode);
+  } else {
+    d.target = output_target(path);
+  }
+  return d;
 }
 
+std::string failed(const std::string& path, const std::string& why) {
+  return "cannot write " + shortened(path, kPathQuoteLimit) + ": " + why;
+}
 std::string failed(const std::string& path, int error_number) {
-  return "cannot write " + path + ": " + std::strerror(error_number);
+  return failed(path, std::strerror(error_number));
 }
 
 }  // namespace
@@ -41,12 +62,13 @@ std::vector<std::string> output_files(const LaunchOptions& options) {
 
 std::string duplicate_outputs(const LaunchOptions& options) {
   const std::vector<std::string> files = output_files(options);
-  std::vector<std::string> normal;
-  for (const std::string& file : files) normal.push_back(normalised(file));
+  std::vector<Destination> destinations;
+  for (const std::string& file : files) destinations.push_back(destination_of(file));
   for (std::size_t i = 0; i < files.size(); ++i)
     for (std::size_t j = 0; j < i; ++j)
-      if (normal[i] == normal[j] && !is_character_device(files[i]))
-        return "two outputs write the same file: '" + files[j] + "' and '" + files[i] + "'";
+      if (destinations[i].same_as(destinations[j]))
+        return "two outputs write the same file: " + quoted(files[j], kPathQuoteLimit) + " and " +
+               quoted(files[i], kPathQuoteLimit);
   return {};
 }
 
@@ -57,12 +79,20 @@ bool check_writable(const std::string& path, std::string& error) {
       error = failed(path, EISDIR);
       return false;
     }
-    // A pipe without a reader would block an open for writing: its mode says enough.
     if (S_ISFIFO(st.st_mode)) {
-      if (::access(path.c_str(), W_OK) == 0) return true;
-      error = failed(path, errno);
-      return false;
+      // Without blocking: with no reader the open fails (ENXIO) instead of
+      // waiting for one. With a reader, the descriptor is kept for the
+      // output, so that the reader does not see the end meanwhile.
+      const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+      if (fd < 0) {
+        error = errno == ENXIO ? failed(path, "it is a pipe with no reader") : failed(path, errno);
+        return false;
+      }
+      OutputFile::hold_pipe(fd);
+      return true;
     }
+    // Opened to see that it may be written, and left as it is: it is
+    // replaced only once its output is whole.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
       error = failed(path, errno);
@@ -75,15 +105,18 @@ bool check_writable(const std::string& path, std::string& error) {
     error = failed(path, errno);
     return false;
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // Made and removed again where the file will be made, through a link to
+  // a file not there yet too.
+  const std::string target = output_target(path);
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
-    // Made meanwhile, or a symbolic link to nowhere: the write will tell.
+    // Made meanwhile: the write will tell.
     if (errno == EEXIST) return true;
     error = failed(path, errno);
     return false;
   }
   ::close(fd);
-  ::unlink(path.c_str());
+  ::unlink(target.c_str());
   return true;
 }
 

@@ -14,15 +14,21 @@ namespace pc::host {
 // order given.
 std::vector<std::string> output_files(const LaunchOptions& options);
 
-// Two outputs that name the same file (after making the paths absolute and
-// resolving symbolic links): a message naming both; empty when there are
-// none. A character device (/dev/null) may take several.
+// Two outputs that would write into one file: a message naming both; empty
+// when there are none. Existing files are compared by device and inode (a
+// hard link, a symbolic link and the file are one), new ones by the name
+// they will be made under, in their folder made canonical, through symbolic
+// links (also ones to a file not there yet). A character device (/dev/null)
+// may take several.
 std::string duplicate_outputs(const LaunchOptions& options);
 
 // Whether `path` can be written: an existing file is opened for writing (and
-// left as it is), a new one is created and removed again, so nothing is left
-// behind when the run does not get as far as writing it. False, with
-// "cannot write PATH: the system's reason", when it cannot.
+// left as it is), a new one is created and removed again where it will be
+// made, so nothing is left behind when the run does not get as far as
+// writing it. A pipe is opened without blocking: one with no reader fails
+// ("it is a pipe with no reader"), one with a reader is held open for its
+// output (OutputFile::hold_pipe). False, with "cannot write PATH: the
+// system's reason", when it cannot.
 bool check_writable(const std::string& path, std::string& error);
 
 }  // namespace pc::host
