@@ -442,10 +442,11 @@ class WindowHost final : public Frontend {
   void write_screenshot() {
     const Picture& shown = frames_.shown();
     if (shown.pixels.empty()) return;
-    const std::string name = next_screenshot_name("", program_);
+    TakenName name;
     std::string error;
-    if (write_png(name, shown, error)) {
-      std::cerr << program_ << ": screenshot written to " << shown_path(name) << '\n';
+    if (take_numbered_name(name, "", program_, ".png", error) &&
+        write_png(name.path(), shown, error)) {
+      std::cerr << program_ << ": screenshot written to " << shown_path(name.path()) << '\n';
     } else {
       std::cerr << program_ << ": screenshot not written: " << error << '\n';
     }
@@ -458,14 +459,17 @@ class WindowHost final : public Frontend {
       return;
     }
     std::string error;
+    TakenName name;
     std::unique_ptr<ScreenRecording> recording =
-        make_screen_recording(RecordingSettings{next_screenshot_name("", program_, ".mp4"),
-                                                record_size_, record_fps_, false},
-                              error);
+        take_numbered_name(name, "", program_, ".mp4", error)
+            ? make_screen_recording(
+                  RecordingSettings{name.path(), record_size_, record_fps_, false}, error)
+            : nullptr;
     if (!recording || !recording->start(machine, error)) {
       std::cerr << program_ << ": recording not started: " << error << '\n';
       return;
     }
+    recording_name_ = std::move(name);
     std::cerr << program_ << ": recording to " << shown_path(recording->file())
               << " (Shift+F12 stops)\n";
     recording_ = std::move(recording);
@@ -478,6 +482,7 @@ class WindowHost final : public Frontend {
     else
       std::cerr << program_ << ": recording not written: " << error << '\n';
     recording_.reset();
+    recording_name_.release();
   }
 
   static std::string shown_path(const std::string& name) {
@@ -553,6 +558,7 @@ class WindowHost final : public Frontend {
   std::optional<RecordSize> record_size_;
   std::optional<int> record_fps_;
   std::unique_ptr<ScreenRecording> recording_;  // Shift+F12's, while it runs
+  TakenName recording_name_;                    // its file's name, taken
   bool toggle_recording_ = false;
 
   std::deque<KeyStroke> live_input_;
