@@ -335,6 +335,42 @@ TEST_F(Surroundings, ASignalToAHeadlessRunLeavesTheTraceAndTheEndShot) {
   }
 }
 
+// A recording that a signal cuts short leaves no broken file: a second stop
+// signal (the first asked for the files, the second will not wait for them)
+// or a signal that ends the process outright (SIGUSR1) removes the file being
+// written, and the earlier file of its name stays as it was.
+TEST_F(Surroundings, ASignalDuringARecordingLeavesTheEarlierFileAndNoTemporary) {
+  const struct {
+    const char* file;
+    std::vector<int> signals;
+  } cases[] = {
+      {"run.webm", {SIGTERM, SIGINT}},
+      {"run.mp4", {SIGUSR1}},
+      {"run.gif", {SIGUSR2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ofstream(path(c.file)) << "the earlier recording";
+    // wave's whole run, headless: some seconds of encoding at 1440x1080.
+    const pid_t pid = start(kWave, {"--host=headless", "--record=" + path(c.file)}, {}, false);
+    // Until the recording's temporary is there and growing.
+    bool recording = false;
+    for (int i = 0; i < 500 && !recording; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      for (const auto& entry : fs::directory_iterator(dir_))
+        if (entry.path().filename().string()[0] == '.' && fs::file_size(entry.path()) > 0)
+          recording = true;
+    }
+    EXPECT_TRUE(recording) << "no temporary beside " << c.file;
+    for (const int signal : c.signals) kill(pid, signal);
+    const Exit e = wait(pid);
+    EXPECT_EQ(e.status, 128 + c.signals.back()) << e.err;
+    EXPECT_EQ(read_file(path(c.file)), "the earlier recording");
+    for (const auto& entry : fs::directory_iterator(dir_))
+      EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path() << " left behind";
+  }
+}
+
 // A run that shows no window loads neither SDL2 (with the display and sound
 // libraries under it) nor chafa (with GLib), and one that records nothing no
 // codec library, unless the build links them in.
