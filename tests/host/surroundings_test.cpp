@@ -335,16 +335,16 @@ TEST_F(Surroundings, ASignalToAHeadlessRunLeavesTheTraceAndTheEndShot) {
   }
 }
 
-// A recording that a signal cuts short leaves no broken file: a second stop
-// signal (the first asked for the files, the second will not wait for them)
-// or a signal that ends the process outright (SIGUSR1) removes the file being
-// written, and the earlier file of its name stays as it was.
+// A recording that a signal cuts short leaves no broken file: two stop
+// signals at once (the first asks for the files, the second will not wait
+// for them) or a signal that ends the process outright (SIGUSR1) remove the
+// file being written, and the earlier file of its name stays as it was.
 TEST_F(Surroundings, ASignalDuringARecordingLeavesTheEarlierFileAndNoTemporary) {
   const struct {
     const char* file;
-    std::vector<int> signals;
+    std::vector<int> signals;  // sent together, the program stopped meanwhile
   } cases[] = {
-      {"run.webm", {SIGTERM, SIGINT}},
+      {"run.webm", {SIGTERM, SIGHUP}},
       {"run.mp4", {SIGUSR1}},
       {"run.gif", {SIGUSR2}},
   };
@@ -362,9 +362,13 @@ TEST_F(Surroundings, ASignalDuringARecordingLeavesTheEarlierFileAndNoTemporary) 
           recording = true;
     }
     EXPECT_TRUE(recording) << "no temporary beside " << c.file;
+    kill(pid, SIGSTOP);
     for (const int signal : c.signals) kill(pid, signal);
+    kill(pid, SIGCONT);
     const Exit e = wait(pid);
-    EXPECT_EQ(e.status, 128 + c.signals.back()) << e.err;
+    // Ended by one of them (two at once: whichever came second).
+    EXPECT_NE(std::find(c.signals.begin(), c.signals.end(), e.status - 128), c.signals.end())
+        << e.status << " " << e.err;
     EXPECT_EQ(read_file(path(c.file)), "the earlier recording");
     for (const auto& entry : fs::directory_iterator(dir_))
       EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path() << " left behind";

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 
 #include "platform/host/formats/left_behind.h"
@@ -13,7 +14,10 @@
 namespace pc::host {
 namespace {
 
-volatile sig_atomic_t g_pending = 0;
+// Taken by an exchange, so that of two signals at once, one nested in the
+// other's handler, exactly one is the first.
+std::atomic<int> g_pending{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler needs it lock-free");
 void (*volatile g_last_resort)() = nullptr;
 int g_wake[2] = {-1, -1};
 
@@ -49,8 +53,7 @@ std::array<struct sigaction, kIgnoredSignals.size()> g_old_ignored{};
 
 void on_stop_signal(int sig) {
   const int saved_errno = errno;
-  if (g_pending != 0) end_by(sig);
-  g_pending = sig;
+  if (g_pending.exchange(sig) != 0) end_by(sig);
   StopSignals::wake_from_handler();
   errno = saved_errno;
 }
@@ -106,7 +109,7 @@ StopSignals::~StopSignals() {
   g_pending = 0;
 }
 
-int StopSignals::pending() { return g_pending; }
+int StopSignals::pending() { return g_pending.load(std::memory_order_relaxed); }
 
 int StopSignals::wake_fd() { return g_wake[0]; }
 
