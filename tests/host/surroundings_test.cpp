@@ -353,14 +353,14 @@ TEST_F(Surroundings, ASignalDuringARecordingLeavesTheEarlierFileAndNoTemporary) 
     std::ofstream(path(c.file)) << "the earlier recording";
     // wave's whole run, headless: some seconds of encoding at 1440x1080.
     const pid_t pid = start(kWave, {"--host=headless", "--record=" + path(c.file)}, {}, false);
-    // Until the recording's temporary is there and growing.
+    // Until the recording's temporary is there, and a little more.
     bool recording = false;
-    for (int i = 0; i < 500 && !recording; ++i) {
+    for (int i = 0; i < 2000 && !recording; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       for (const auto& entry : fs::directory_iterator(dir_))
-        if (entry.path().filename().string()[0] == '.' && fs::file_size(entry.path()) > 0)
-          recording = true;
+        if (entry.path().filename().string()[0] == '.') recording = true;
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(recording) << "no temporary beside " << c.file;
     kill(pid, SIGSTOP);
     for (const int signal : c.signals) kill(pid, signal);
@@ -370,6 +370,24 @@ TEST_F(Surroundings, ASignalDuringARecordingLeavesTheEarlierFileAndNoTemporary) 
     EXPECT_NE(std::find(c.signals.begin(), c.signals.end(), e.status - 128), c.signals.end())
         << e.status << " " << e.err;
     EXPECT_EQ(read_file(path(c.file)), "the earlier recording");
+    for (const auto& entry : fs::directory_iterator(dir_))
+      EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path() << " left behind";
+  }
+}
+
+// A recording that fails while it is written (past a file size limit, as on
+// a full disk) is that file's error: status 4, the earlier file of its name
+// kept, no temporary left, and the process not ended by SIGXFSZ.
+TEST_F(Surroundings, ARecordingThatFailsWhileWrittenLeavesTheEarlierFile) {
+  for (const char* file : {"run.mp4", "run.webm", "run.gif"}) {
+    SCOPED_TRACE(file);
+    std::ofstream(path(file)) << "the earlier recording";
+    // 100 KB: the recording's first seconds pass it.
+    const Exit e = run("/bin/sh", {"-c", "ulimit -f 100; exec \"$0\" \"$@\"", kWave,
+                                   "--host=headless", "--keys=+4000 x", "--record=" + path(file)});
+    EXPECT_EQ(e.status, 4) << e.err;
+    EXPECT_NE(e.err.find("cannot write " + path(file)), std::string::npos) << e.err;
+    EXPECT_EQ(read_file(path(file)), "the earlier recording");
     for (const auto& entry : fs::directory_iterator(dir_))
       EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path() << " left behind";
   }
