@@ -4,6 +4,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -27,28 +29,33 @@ void on_png_error(png_structp png, png_const_charp message) {
 void on_png_warning(png_structp, png_const_charp) {}
 
 // libpng's own writer says only "Write Error": this one gives the system's
-// reason ("No space left on device"). Rows go to a buffer, written to the
-// file in large pieces.
+// reason ("No space left on device"). libpng hands over small pieces (a
+// chunk's length, its CRC): they are gathered and written in large ones.
 struct PngSink {
   OutputFile* file = nullptr;
   PngError* error = nullptr;
-  std::vector<std::uint8_t> buffer;
+  std::array<std::uint8_t, 1 << 14> buffer{};
+  std::size_t used = 0;
 };
 
-constexpr std::size_t kPngBuffer = 1 << 16;
-
 void flush_sink(png_structp png, PngSink& sink) {
-  if (!sink.file->write(sink.buffer.data(), sink.buffer.size())) {
+  if (sink.used > 0 && !sink.file->write(sink.buffer.data(), sink.used)) {
     sink.error->message = std::strerror(sink.file->failed_errno());
     png_longjmp(png, 1);
   }
-  sink.buffer.clear();
+  sink.used = 0;
 }
 
 void on_png_write(png_structp png, png_bytep data, png_size_t size) {
   auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-  sink->buffer.insert(sink->buffer.end(), data, data + size);
-  if (sink->buffer.size() >= kPngBuffer) flush_sink(png, *sink);
+  while (size > 0) {
+    const std::size_t n = std::min(size, sink->buffer.size() - sink->used);
+    std::memcpy(sink->buffer.data() + sink->used, data, n);
+    sink->used += n;
+    data += n;
+    size -= n;
+    if (sink->used == sink->buffer.size()) flush_sink(png, *sink);
+  }
 }
 
 void on_png_flush(png_structp png) { flush_sink(png, *static_cast<PngSink*>(png_get_io_ptr(png))); }
@@ -98,7 +105,9 @@ bool write_png(const std::string& path, const Picture& picture, std::string& err
   OutputFile file;
   if (!file.open(path, error)) return false;
   PngError png_error;
-  PngSink sink{&file, &png_error, {}};
+  PngSink sink;
+  sink.file = &file;
+  sink.error = &png_error;
   if (!write_rows(sink, picture, rows, png_error)) {
     error = "cannot write " + path + ": " + png_error.message;
     return false;  // the file discarded
