@@ -252,18 +252,20 @@ TEST_F(AnsiloveTest, WavesExitScreenLooksAsAnsiloveDrawsIt) {
 
 TEST(TextShots, InTheGraphicsModeFailWithStatusFourAndAMessage) {
   // At 20 s wave scrolls in mode X; the .png of the moment is still written.
-  const RunResult run = run_headless(
-      WAVE_BINARY, {}, {{"20000", "scroll.bin"}, {"20000", "scroll.xb"}, {"20000", "scroll.png"}});
+  const char* const text_forms[] = {"scroll.txt", "scroll.cells", "scroll.bin", "scroll.xb"};
+  std::vector<program_test::Shot> asked = {{"20000", "scroll.png"}};
+  for (const char* name : text_forms) asked.push_back({"20000", name});
+  const RunResult run = run_headless(WAVE_BINARY, {}, asked);
   EXPECT_EQ(run.status, kFileError);
-  EXPECT_FALSE(fs::exists(run.dir + "/scroll.bin"));
-  EXPECT_FALSE(fs::exists(run.dir + "/scroll.xb"));
   EXPECT_TRUE(fs::exists(run.dir + "/scroll.png"));
   const std::vector<std::uint8_t> err = run.file("stderr.txt");
   const std::string text(err.begin(), err.end());
-  EXPECT_NE(text.find("scroll.bin at 20000 ms: the screen is in the 256-colour mode"),
-            std::string::npos)
-      << text;
-  EXPECT_NE(text.find("scroll.xb at 20000 ms"), std::string::npos) << text;
+  for (const std::string name : text_forms) {
+    EXPECT_FALSE(fs::exists(run.dir + "/" + name)) << name;
+    EXPECT_NE(text.find(name + " at 20000 ms: the screen is in the 256-colour mode"),
+              std::string::npos)
+        << text;
+  }
 }
 
 TEST_F(AnsiloveTest, ExportedPicturesLookAsAnsiloveDrawsThemWithTheirSourcesCredits) {

@@ -204,12 +204,13 @@ TEST_F(ArtShotTest, TextShotsCarryTheVisiblePageAndTheRunsCredits) {
   }
 }
 
-TEST_F(ArtShotTest, TextShotsAreRefusedInThe256ColourMode) {
+TEST_F(ArtShotTest, TextPageShotsAreRefusedInThe256ColourMode) {
   Services services;
   services.power_on("test");
   Machine& machine = services.machine;
   int10_set_mode(services, 0x13);
-  for (const char* name : {"g.bin", "g.xb"}) {
+  // Each form that holds the text page; the old page is still in memory.
+  for (const char* name : {"g.txt", "g.cells", "g.bin", "g.xb"}) {
     std::string error;
     EXPECT_FALSE(write_shot(path(name), machine, {"wave", "1.0"}, error));
     EXPECT_NE(error.find(name), std::string::npos) << error;

@@ -133,7 +133,7 @@ TEST(KeyScript, BadWordsAreNamed) {
       {"+1.2345 a", "'+1.2345'"},
       {"+10 +20 a", "'+20'"},
       {"a +10", "'+10'"},
-      {"\x01", "'\x01'"},
+      {"\x01", "'\\x01'"},  // named, not sent to the terminal
       // Moments.
       {"@12.3456 a", "'@12.3456'"},
       {"@-1 a", "'@-1'"},

@@ -4,12 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -52,8 +61,19 @@ void raising_program() {
   GetKey();
 }
 
+// Writes "hello", lets half a second pass (so the WAV is 48044 bytes), then
+// closes g_reader (a pipe's read end) when one is open, and ends.
+int g_reader = -1;
+void closing_program() {
+  ConsoleInit();
+  PutText("hello");
+  machine().delay_us(500'000);
+  if (g_reader >= 0) ::close(std::exchange(g_reader, -1));
+}
+
 constexpr Program kEcho{"echotest", "9.9", &echo_program};
 constexpr Program kRaising{"raising", "1", &raising_program};
+constexpr Program kClosing{"closing", "1", &closing_program};
 
 int run(const Program& program, std::vector<std::string> args) {
   args.insert(args.begin(), std::string(program.name));
@@ -114,6 +134,10 @@ TEST_F(LauncherTest, OutputsAreCheckedBeforeTheProgramStarts) {
   std::ofstream(path("file.txt")) << "a file, not a folder";
   fs::create_directories(path("real"));
   fs::create_directory_symlink(path("real"), path("link"));
+  fs::create_symlink("a.png", path("to-a.png"));
+  fs::create_directory_symlink(".", path("via"));
+  fs::create_hard_link(path("file.txt"), path("hard.txt"));
+  ASSERT_EQ(mkfifo(path("fifo.wav").c_str(), 0600), 0);
   const struct {
     std::vector<std::string> outputs;
     int status;
@@ -124,6 +148,12 @@ TEST_F(LauncherTest, OutputsAreCheckedBeforeTheProgramStarts) {
       {{"--trace=" + path("real")}, 4, {"Is a directory"}},
       {{"--shot=end:" + path("a.txt"), "--trace=" + dir_.string() + "/./a.txt"}, 2, {"same file"}},
       {{"--shot=end:" + path("real/b.png"), "--shot=99:" + path("link/b.png")}, 2, {"link/b.png"}},
+      // A link to a file not there yet writes that file.
+      {{"--shot=end:" + path("a.png"), "--shot=100:" + path("to-a.png")}, 2, {"to-a.png"}},
+      {{"--shot=end:" + path("via/a.png"), "--shot=100:" + path("to-a.png")}, 2, {"same file"}},
+      // A hard link is the file.
+      {{"--shot=end:" + path("file.txt"), "--trace=" + path("hard.txt")}, 2, {"hard.txt"}},
+      {{"--audio=" + path("fifo.wav")}, 4, {"fifo.wav: it is a pipe with no reader"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.outputs.back());
@@ -139,6 +169,7 @@ TEST_F(LauncherTest, OutputsAreCheckedBeforeTheProgramStarts) {
     EXPECT_FALSE(g_started);
     EXPECT_FALSE(fs::exists(path("marker.txt")));
     EXPECT_FALSE(fs::exists(path("a.txt")));
+    EXPECT_FALSE(fs::exists(path("a.png")));
   }
   // A device may take several outputs.
   fs::create_symlink("/dev/null", path("null.txt"));
@@ -162,6 +193,139 @@ TEST_F(LauncherTest, AFileThatCannotBeWrittenGivesTheSystemsReasonStatus4AndTheO
   EXPECT_NE(err.find("cannot write /dev/full: No space left on device"), std::string::npos) << err;
   EXPECT_EQ(fs::file_size(path("ok.cells")), 4000u);
   EXPECT_TRUE(fs::exists(path("a.wav")));
+}
+
+// An output replaces its file only once it is whole: through a symbolic link
+// the file it leads to (the link stays a link, a link to a file not there yet
+// makes that file), keeping a replaced file's permissions.
+TEST_F(LauncherTest, AFileIsReplacedWholeWhereItsLinksLead) {
+  std::ofstream(path("real.txt")) << "the old text";
+  fs::permissions(path("real.txt"), fs::perms(0640));
+  fs::create_symlink("real.txt", path("link.txt"));
+  fs::create_symlink("new.cells", path("to-new.cells"));
+  EXPECT_EQ(run(kEcho, {"--host=headless", "--keys=q", "--shot=end:" + path("link.txt"),
+                        "--shot=end:" + path("to-new.cells")}),
+            0);
+  EXPECT_TRUE(fs::is_symlink(path("link.txt")));
+  EXPECT_NE(read_file(path("real.txt")).find("hello"), std::string::npos);
+  EXPECT_EQ(fs::status(path("real.txt")).permissions(), fs::perms(0640));
+  EXPECT_TRUE(fs::is_symlink(path("to-new.cells")));
+  EXPECT_EQ(fs::file_size(path("new.cells")), 4000u);
+  // Nothing else is left in the folder.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"link.txt", "new.cells", "real.txt", "to-new.cells"}));
+}
+
+// A file that fails while it is written (here past a file size limit, as a
+// full disk would) leaves no broken file: the earlier file of its name stays
+// as it was, and no temporary is left. The trace, written in place, keeps its
+// whole lines. The process is not ended by SIGXFSZ.
+TEST_F(LauncherTest, AFileThatFailsWhileWrittenLeavesTheEarlierFileAndNoTemporary) {
+  struct Output {
+    std::string option;  // "--audio=", "--shot=end:"
+    std::string name;
+  };
+  const struct {
+    rlim_t limit;
+    std::string keys;
+    std::vector<Output> outputs;
+    std::vector<std::string> failed;   // named in "cannot write NAME: File too large"
+    std::vector<std::string> written;  // within the limit
+  } cases[] = {
+      {4096,
+       "",
+       {{"--audio=", "a.wav"}, {"--shot=end:", "s.xb"}, {"--shot=end:", "s.cells"}},
+       {"a.wav", "s.xb"},
+       {"s.cells"}},
+      {120, "--keys=a b c d e f g q", {{"--trace=", "t.jsonl"}}, {"t.jsonl"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.outputs.front().name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::vector<std::string> args = {"--host=headless"};
+    if (!c.keys.empty()) args.push_back(c.keys);
+    for (const Output& o : c.outputs) {
+      args.push_back(o.option + path(o.name));
+      if (o.name != "t.jsonl") std::ofstream(path(o.name)) << "the earlier " << o.name;
+    }
+    // Standard error through a pipe: a file would be held to the limit too.
+    int err_pipe[2];
+    ASSERT_EQ(::pipe(err_pipe), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      ::dup2(err_pipe[1], 2);
+      const rlimit limit{c.limit, c.limit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      ::_exit(run(c.keys.empty() ? kClosing : kEcho, args));
+    }
+    ::close(err_pipe[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 4);
+    std::string err;
+    for (char buf[4096];;) {
+      const ssize_t n = ::read(err_pipe[0], buf, sizeof buf);
+      if (n <= 0) break;
+      err.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(err_pipe[0]);
+    for (const std::string& name : c.failed) {
+      EXPECT_NE(err.find("cannot write " + path(name) + ": File too large"), std::string::npos)
+          << err;
+      if (name != "t.jsonl") {
+        EXPECT_EQ(read_file(path(name)), "the earlier " + name);
+      }
+    }
+    for (const std::string& name : c.written)
+      EXPECT_NE(read_file(path(name)), "the earlier " + name) << name;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path() << " left behind";
+  }
+  const std::string trace = read_file(path("t.jsonl"));
+  ASSERT_FALSE(trace.empty());
+  EXPECT_LE(trace.size(), 120u);
+  EXPECT_EQ(trace.back(), '\n') << trace;
+}
+
+// A pipe as an output: one with no reader is refused before the run (the
+// table above); one with a reader gets the whole output; one whose reader
+// goes during the run is that file's error ("Broken pipe", status 4), with
+// the other files written, not a SIGPIPE that ends the process.
+TEST_F(LauncherTest, APipeIsWrittenWhileItHasAReaderAndItsReaderGoneIsAWriteError) {
+  const std::string fifo = path("fifo.jsonl");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::string got;
+  std::thread drain([&] {
+    for (char buf[4096];;) {
+      const ssize_t n = ::read(reader, buf, sizeof buf);
+      if (n > 0) got.append(buf, static_cast<std::size_t>(n));
+      if (n == 0 && !got.empty()) break;  // the writer closed
+      if (n <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  EXPECT_EQ(run(kEcho, {"--host=headless", "--keys=a q", "--trace=" + fifo}), 0);
+  drain.join();
+  ::close(reader);
+  EXPECT_NE(got.find("\"ev\": \"exit\", \"code\": 0}\n"), std::string::npos) << got;
+
+  const std::string shot_fifo = path("fifo.txt");
+  ASSERT_EQ(mkfifo(shot_fifo.c_str(), 0600), 0);
+  g_reader = ::open(shot_fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(g_reader, 0);
+  ::testing::internal::CaptureStderr();
+  const int status = run(kClosing, {"--host=headless", "--shot=end:" + shot_fifo,
+                                    "--shot=end:" + path("end.txt"), "--audio=" + path("a.wav")});
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 4);
+  EXPECT_NE(err.find("cannot write " + shot_fifo + ": Broken pipe"), std::string::npos) << err;
+  EXPECT_NE(read_file(path("end.txt")).find("hello"), std::string::npos);
+  EXPECT_EQ(fs::file_size(path("a.wav")), 44u + 2 * 24000);
 }
 
 TEST_F(LauncherTest, AStopSignalEndsTheRunWithItsFilesAndStatus128PlusTheSignal) {

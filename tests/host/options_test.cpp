@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/formats/quoted.h"
 #include "platform/keys.h"
 
 namespace pc::host {
@@ -21,6 +22,41 @@ constexpr std::string_view kHosts[] = {"window", "terminal", "headless"};
 bool parse(std::vector<const char*> args, LaunchOptions& out, std::string& error,
            std::span<const std::string_view> hosts = kHosts) {
   return parse_options(static_cast<int>(args.size()), args.data(), hosts, out, error);
+}
+
+// Whatever the input, a message quotes a few dozen characters of it: the
+// start and the end around an ellipsis, never cutting a character in two,
+// with control characters named.
+TEST(Quoted, LongInputIsShortenedAroundAnEllipsis) {
+  const std::string long_word(100000, 'k');
+  const std::string long_name = std::string(5000, 'd') + "/end.png";
+  const struct {
+    std::string text;
+    std::size_t limit;
+    std::string quote;
+  } cases[] = {
+      {"entr", kQuoteLimit, "'entr'"},
+      {std::string(kQuoteLimit, 'a'), kQuoteLimit, "'" + std::string(kQuoteLimit, 'a') + "'"},
+      {long_word, kQuoteLimit, "'" + std::string(29, 'k') + "..." + std::string(28, 'k') + "'"},
+      {long_name, 17, "'ddddddd...end.png'"},
+      {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", 5, "'\u00e9...\u00e9'"},  // é: two bytes
+      {"\x1b[2J", kQuoteLimit, "'\\x1b[2J'"},
+      {"a\x7f\xff", kQuoteLimit, "'a\\x7f\\xff'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(quoted(c.text, c.limit), c.quote) << c.quote;
+
+  // Every message that quotes input is as short: key words, values, file names.
+  const std::string word = "--keys=enter " + long_word;
+  const std::string value = "--speed=" + long_word;
+  const std::string option = "--" + long_word;
+  const std::string file = "--shot=end:" + long_word + ".jpg";
+  for (const std::string& arg : {word, value, option, file}) {
+    LaunchOptions o;
+    std::string error;
+    EXPECT_FALSE(parse({arg.c_str()}, o, error));
+    EXPECT_LT(error.size(), 400u) << error;
+    EXPECT_NE(error.find("kkk...kkk"), std::string::npos) << error;
+  }
 }
 
 TEST(Options, EveryOptionIsRead) {

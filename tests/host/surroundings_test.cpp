@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -240,6 +241,57 @@ TEST_F(Surroundings, WithNoDisplayOrTerminalTheMessageSaysHowToChooseAHost) {
   EXPECT_TRUE(fs::exists(path("end.txt")));
 }
 
+// The parameters of every SGR sequence (ESC [ ... m) in `bytes`.
+std::vector<std::string> sgr_parameters(const std::string& bytes) {
+  std::vector<std::string> params;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+       at = bytes.find("\x1b[", at + 2)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() &&
+           (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';'))
+      ++end;
+    if (end >= bytes.size() || bytes[end] != 'm') continue;
+    const std::string list = bytes.substr(at + 2, end - at - 2);
+    for (std::size_t from = 0;;) {
+      const std::size_t semi = list.find(';', from);
+      params.push_back(list.substr(from, semi - from));
+      if (semi == std::string::npos) break;
+      from = semi + 1;
+    }
+  }
+  return params;
+}
+
+// NO_COLOR (set, not empty): the terminal is sent no colour, the text page
+// and the 256-colour picture alike, only its own colours and reverse video;
+// --colors asks for colours all the same.
+TEST_F(Surroundings, NoColorSendsNoColourUnlessColorsAsksForIt) {
+  const struct {
+    const char* what;
+    std::string program;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"infoview's intro", kInfoview, {"--keys=+2000 ctrl-break", "--speed=4"}},
+      {"wave's scroller", kWave, {"--keys=+1500 x", "--speed=4"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Exit plain = run(c.program, c.args, {{"NO_COLOR", "1"}}, true);
+    EXPECT_NE(plain.out.find("\x1b[?1049h"), std::string::npos) << "not in the terminal";
+    const std::vector<std::string> params = sgr_parameters(plain.out);
+    EXPECT_FALSE(params.empty());
+    for (const std::string& p : params)
+      EXPECT_TRUE(p == "" || p == "0" || p == "7" || p == "27" || p == "39" || p == "49")
+          << "SGR parameter " << p;
+    std::vector<std::string> asked = c.args;
+    asked.push_back("--colors=256");
+    const Exit coloured = run(c.program, asked, {{"NO_COLOR", "1"}}, true);
+    const std::vector<std::string> colour_params = sgr_parameters(coloured.out);
+    EXPECT_NE(std::find(colour_params.begin(), colour_params.end(), "5"), colour_params.end())
+        << "no 256-colour SGR with --colors=256";
+  }
+}
+
 // A headless run waiting for a key that is days away in emulated time: it
 // runs for seconds, and a signal meets it in the menu.
 TEST_F(Surroundings, ASignalToAHeadlessRunLeavesTheTraceAndTheEndShot) {
@@ -280,6 +332,64 @@ TEST_F(Surroundings, ASignalToAHeadlessRunLeavesTheTraceAndTheEndShot) {
         << last_line;
     EXPECT_EQ(read_file(path("end.txt")), menu);
     EXPECT_EQ(lines(e.err), 1) << e.err;
+  }
+}
+
+// A recording that a signal cuts short leaves no broken file: two stop
+// signals at once (the first asks for the files, the second will not wait
+// for them) or a signal that ends the process outright (SIGUSR1) remove the
+// file being written, and the earlier file of its name stays as it was.
+TEST_F(Surroundings, ASignalDuringARecordingLeavesTheEarlierFileAndNoTemporary) {
+  const struct {
+    const char* file;
+    std::vector<int> signals;  // sent together, the program stopped meanwhile
+  } cases[] = {
+      {"run.webm", {SIGTERM, SIGHUP}},
+      {"run.mp4", {SIGUSR1}},
+      {"run.gif", {SIGUSR2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ofstream(path(c.file)) << "the earlier recording";
+    // wave's whole run, headless: some seconds of encoding at 1440x1080.
+    const pid_t pid = start(kWave, {"--host=headless", "--record=" + path(c.file)}, {}, false);
+    // Until the recording's temporary is there, and a little more.
+    bool recording = false;
+    for (int i = 0; i < 2000 && !recording; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      for (const auto& entry : fs::directory_iterator(dir_))
+        if (entry.path().filename().string()[0] == '.') recording = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(recording) << "no temporary beside " << c.file;
+    kill(pid, SIGSTOP);
+    for (const int signal : c.signals) kill(pid, signal);
+    kill(pid, SIGCONT);
+    const Exit e = wait(pid);
+    // Ended by one of them (two at once: whichever came second).
+    EXPECT_NE(std::find(c.signals.begin(), c.signals.end(), e.status - 128), c.signals.end())
+        << e.status << " " << e.err;
+    EXPECT_EQ(read_file(path(c.file)), "the earlier recording");
+    for (const auto& entry : fs::directory_iterator(dir_))
+      EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path() << " left behind";
+  }
+}
+
+// A recording that fails while it is written (past a file size limit, as on
+// a full disk) is that file's error: status 4, the earlier file of its name
+// kept, no temporary left, and the process not ended by SIGXFSZ.
+TEST_F(Surroundings, ARecordingThatFailsWhileWrittenLeavesTheEarlierFile) {
+  for (const char* file : {"run.mp4", "run.webm", "run.gif"}) {
+    SCOPED_TRACE(file);
+    std::ofstream(path(file)) << "the earlier recording";
+    // 100 KB: the recording's first seconds pass it.
+    const Exit e = run("/bin/sh", {"-c", "ulimit -f 100; exec \"$0\" \"$@\"", kWave,
+                                   "--host=headless", "--keys=+4000 x", "--record=" + path(file)});
+    EXPECT_EQ(e.status, 4) << e.err;
+    EXPECT_NE(e.err.find("cannot write " + path(file)), std::string::npos) << e.err;
+    EXPECT_EQ(read_file(path(file)), "the earlier recording");
+    for (const auto& entry : fs::directory_iterator(dir_))
+      EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path() << " left behind";
   }
 }
 

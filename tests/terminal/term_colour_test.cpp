@@ -30,6 +30,26 @@ TEST(ColourDepth, DetectedFromColortermAndTerm) {
   EXPECT_EQ(colour_depth_for(TerminalColours::kTrue, nullptr, "linux"), ColourDepth::kTrue);
 }
 
+// NO_COLOR, set and not empty, means no colour unless --colors asks for it.
+TEST(ColourDepth, NoColorTurnsAutoOffButNotAnAskedDepth) {
+  const struct {
+    TerminalColours option;
+    const char* no_color;
+    ColourDepth depth;
+  } cases[] = {
+      {TerminalColours::kAuto, "1", ColourDepth::kNone},
+      {TerminalColours::kAuto, "yes please", ColourDepth::kNone},
+      {TerminalColours::kAuto, "", ColourDepth::kTrue},  // empty: as if unset
+      {TerminalColours::kAuto, nullptr, ColourDepth::kTrue},
+      {TerminalColours::k256, "1", ColourDepth::k256},
+      {TerminalColours::k16, "1", ColourDepth::k16},
+      {TerminalColours::kTrue, "1", ColourDepth::kTrue},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(colour_depth_for(c.option, "truecolor", "xterm-256color", c.no_color), c.depth)
+        << static_cast<int>(c.option) << " NO_COLOR=" << (c.no_color ? c.no_color : "(unset)");
+}
+
 std::string sgr(std::uint32_t rgb, ColourDepth depth, bool background = false) {
   std::string out;
   append_sgr_colour(out, quantise(rgb, depth), background);
@@ -50,6 +70,13 @@ TEST(TermColour, EachDepthSendsItsOwnForm) {
   EXPECT_EQ(sgr(0x555555, ColourDepth::k16), "90");         // dark grey
   EXPECT_EQ(sgr(0xFFFFFF, ColourDepth::k16, true), "107");  // white
   EXPECT_EQ(sgr(0x0C0C0C, ColourDepth::k16), "30");         // nearly faded out
+  // None: the terminal's own colours, a light background in reverse video.
+  EXPECT_EQ(sgr(0xAAAAAA, ColourDepth::kNone), "39");
+  EXPECT_EQ(sgr(0x0000AA, ColourDepth::kNone), "39");
+  EXPECT_EQ(sgr(0x00AAAA, ColourDepth::kNone, true), "49;7");   // cyan: light
+  EXPECT_EQ(sgr(0xFFFF55, ColourDepth::kNone, true), "49;7");   // yellow
+  EXPECT_EQ(sgr(0x0000AA, ColourDepth::kNone, true), "49;27");  // blue: dark
+  EXPECT_EQ(sgr(0x555555, ColourDepth::kNone, true), "49;27");  // dark grey
 }
 
 }  // namespace

@@ -5,7 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <thread>
 #include <vector>
+
+#include "platform/host/formats/file_writer.h"
 
 #include "platform/host/picture/picture_geometry.h"
 #include "platform/host/window/display_connection.h"
@@ -14,6 +20,11 @@
 
 namespace pc::host {
 namespace {
+
+std::string test_read(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
 
 TEST(FitFourByThree, FillsTheWindowAndCentresBlackBarsOnTheLongSide) {
   struct Case {
@@ -140,6 +151,47 @@ TEST(ScreenshotName, IsOnePastTheHighestNumberOfThatProgram) {
   std::ofstream(dir / "wave-0003.mp4") << "x";
   EXPECT_EQ(next_screenshot_name(dir.string(), "wave", ".mp4"), (dir / "wave-0004.mp4").string());
   std::filesystem::remove_all(dir);
+}
+
+// Windows pressing F12 at once in one folder: each takes a name of its own,
+// made exclusively, even where the folder's highest number is the same for
+// all; a name that exists meanwhile (a link to nowhere included, which is
+// never written through) is stepped over. A name let go unwritten is removed,
+// one written into stays.
+TEST(ScreenshotName, EachShotTakesANameOfItsOwnAndNoneIsOverwritten) {
+  namespace fs = std::filesystem;
+  const auto dir = fs::temp_directory_path() / ("window-taken-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "wave-0001.png") << "an earlier shot";
+  fs::create_symlink(dir / "elsewhere.png", dir / "wave-0003.png");
+
+  constexpr int kWindows = 8;
+  std::vector<TakenName> names(kWindows);
+  std::vector<std::thread> windows;
+  for (TakenName& name : names)
+    windows.emplace_back([&name, &dir] {
+      std::string error;
+      EXPECT_TRUE(take_numbered_name(name, dir.string(), "wave", ".png", error)) << error;
+    });
+  for (std::thread& w : windows) w.join();
+  std::set<std::string> taken;
+  for (const TakenName& name : names) taken.insert(fs::path(name.path()).filename().string());
+  EXPECT_EQ(taken.size(), static_cast<std::size_t>(kWindows));
+  EXPECT_EQ(taken.count("wave-0001.png") + taken.count("wave-0003.png"), 0u);
+  EXPECT_FALSE(fs::exists(dir / "elsewhere.png"));
+  EXPECT_EQ(test_read(dir / "wave-0001.png"), "an earlier shot");
+
+  // One written (as an output replaces it), the rest let go.
+  const std::string written = names[0].path();
+  std::string error;
+  ASSERT_TRUE(write_file(written, "png", 3, error)) << error;
+  names.clear();
+  EXPECT_EQ(test_read(written), "png");
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++files;
+  EXPECT_EQ(files, 3u) << "wave-0001.png, the link, the one written";
+  fs::remove_all(dir);
 }
 
 }  // namespace

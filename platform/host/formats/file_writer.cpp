@@ -1,5 +1,5 @@
-// Files on the disk: stdio, with the system's reason in the message when a
-// write fails; the output checks through the file system.
+// Files on the disk: bytes through an OutputFile (the file whole, or the
+// earlier one kept), and the output checks through the file system.
 #include "platform/host/formats/file_writer.h"
 
 #include <fcntl.h>
@@ -7,48 +7,28 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+
+#include "platform/host/formats/output_file.h"
+#include "platform/host/formats/quoted.h"
 
 namespace pc::host {
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string normalised(const std::string& path) {
-  std::error_code ec;
-  const fs::path absolute = fs::absolute(path, ec);
-  if (ec) return path;
-  const fs::path canonical = fs::weakly_canonical(absolute, ec);
-  return ec ? absolute.lexically_normal().string() : canonical.string();
+std::string failed(const std::string& path, const std::string& why) {
+  return "cannot write " + shortened(path, kPathQuoteLimit) + ": " + why;
 }
-
-bool is_character_device(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
-}
-
 std::string failed(const std::string& path, int error_number) {
-  return "cannot write " + path + ": " + std::strerror(error_number);
+  return failed(path, std::strerror(error_number));
 }
 
 }  // namespace
 
 bool write_file(const std::string& path, const void* data, std::size_t size, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(data, 1, size, file) == size;
-  const int saved_errno = errno;
-  if (std::fclose(file) != 0 || !written) {
-    error = "cannot write " + path + ": " + std::strerror(written ? errno : saved_errno);
-    return false;
-  }
-  return true;
+  OutputFile file;
+  if (!file.open(path, error)) return false;
+  file.write(data, size);
+  return file.commit(error);
 }
 
 bool check_writable(const std::string& path, std::string& error) {
@@ -58,12 +38,20 @@ bool check_writable(const std::string& path, std::string& error) {
       error = failed(path, EISDIR);
       return false;
     }
-    // A pipe without a reader would block an open for writing: its mode says enough.
     if (S_ISFIFO(st.st_mode)) {
-      if (::access(path.c_str(), W_OK) == 0) return true;
-      error = failed(path, errno);
-      return false;
+      // Without blocking: with no reader the open fails (ENXIO) instead of
+      // waiting for one. With a reader, the descriptor is kept for the
+      // output, so that the reader does not see the end meanwhile.
+      const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+      if (fd < 0) {
+        error = errno == ENXIO ? failed(path, "it is a pipe with no reader") : failed(path, errno);
+        return false;
+      }
+      OutputFile::hold_pipe(fd);
+      return true;
     }
+    // Opened to see that it may be written, and left as it is: it is
+    // replaced only once its output is whole.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
       error = failed(path, errno);
@@ -76,20 +64,26 @@ bool check_writable(const std::string& path, std::string& error) {
     error = failed(path, errno);
     return false;
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // Made and removed again where the file will be made, through a link to
+  // a file not there yet too.
+  const std::string target = output_target(path);
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
-    // Made meanwhile, or a symbolic link to nowhere: the write will tell.
+    // Made meanwhile: the write will tell.
     if (errno == EEXIST) return true;
     error = failed(path, errno);
     return false;
   }
   ::close(fd);
-  ::unlink(path.c_str());
+  ::unlink(target.c_str());
   return true;
 }
 
 std::string output_identity(const std::string& path) {
-  return is_character_device(path) ? std::string() : normalised(path);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return "new " + output_target(path);
+  if (S_ISCHR(st.st_mode)) return {};
+  return "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
 }
 
 }  // namespace pc::host

@@ -1,14 +1,16 @@
-// Picture (0xRRGGBB pixels) -> libpng, one RGB row at a time.
+// Picture (0xRRGGBB pixels) -> libpng, one RGB row at a time, into an
+// OutputFile (whole, or the earlier file kept).
 #include "platform/host/formats/png_writer.h"
 
 #include <png.h>
 
-#include <cerrno>
+#include <algorithm>
+#include <array>
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "platform/host/formats/output_file.h"
 #include "platform/host/formats/rgb_bytes.h"
 
 namespace pc::host {
@@ -27,27 +29,36 @@ void on_png_error(png_structp png, png_const_charp message) {
 void on_png_warning(png_structp, png_const_charp) {}
 
 // libpng's own writer says only "Write Error": this one gives the system's
-// reason ("No space left on device").
+// reason ("No space left on device"). libpng hands over small pieces (a
+// chunk's length, its CRC): they are gathered and written in large ones.
 struct PngSink {
-  std::FILE* file = nullptr;
+  OutputFile* file = nullptr;
   PngError* error = nullptr;
+  std::array<std::uint8_t, 1 << 14> buffer{};
+  std::size_t used = 0;
 };
+
+void flush_sink(png_structp png, PngSink& sink) {
+  if (sink.used > 0 && !sink.file->write(sink.buffer.data(), sink.used)) {
+    sink.error->message = std::strerror(sink.file->failed_errno());
+    png_longjmp(png, 1);
+  }
+  sink.used = 0;
+}
 
 void on_png_write(png_structp png, png_bytep data, png_size_t size) {
   auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-  if (std::fwrite(data, 1, size, sink->file) != size) {
-    sink->error->message = std::strerror(errno);
-    png_longjmp(png, 1);
+  while (size > 0) {
+    const std::size_t n = std::min(size, sink->buffer.size() - sink->used);
+    std::memcpy(sink->buffer.data() + sink->used, data, n);
+    sink->used += n;
+    data += n;
+    size -= n;
+    if (sink->used == sink->buffer.size()) flush_sink(png, *sink);
   }
 }
 
-void on_png_flush(png_structp png) {
-  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-  if (std::fflush(sink->file) != 0) {
-    sink->error->message = std::strerror(errno);
-    png_longjmp(png, 1);
-  }
-}
+void on_png_flush(png_structp png) { flush_sink(png, *static_cast<PngSink*>(png_get_io_ptr(png))); }
 
 // Kept apart from write_png so that no object with a destructor lives across
 // the setjmp.
@@ -72,6 +83,7 @@ bool write_rows(PngSink& sink, const Picture& picture, const std::vector<png_byt
   png_write_info(png, info);
   png_write_image(png, const_cast<png_bytepp>(rows.data()));
   png_write_end(png, nullptr);
+  flush_sink(png, sink);
   png_destroy_write_struct(&png, &info);
   return true;
 }
@@ -90,20 +102,17 @@ bool write_png(const std::string& path, const Picture& picture, std::string& err
   std::vector<png_bytep> rows(picture.height);
   for (int y = 0; y < picture.height; ++y) rows[y] = rgb.data() + y * stride;
 
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
+  OutputFile file;
+  if (!file.open(path, error)) return false;
   PngError png_error;
-  PngSink sink{file, &png_error};
-  bool ok = write_rows(sink, picture, rows, png_error);
-  if (std::fclose(file) != 0 && ok) {
-    png_error.message = std::strerror(errno);
-    ok = false;
+  PngSink sink;
+  sink.file = &file;
+  sink.error = &png_error;
+  if (!write_rows(sink, picture, rows, png_error)) {
+    error = "cannot write " + path + ": " + png_error.message;
+    return false;  // the file discarded
   }
-  if (!ok) error = "cannot write " + path + ": " + png_error.message;
-  return ok;
+  return file.commit(error);
 }
 
 }  // namespace pc::host

@@ -2,8 +2,10 @@
 // milliseconds with up to three decimals, never through a float.
 #include "platform/host/formats/trace_writer.h"
 
-#include <cerrno>
-#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/host/formats/exact_ms.h"
 
@@ -37,17 +39,8 @@ TraceWriter::~TraceWriter() {
 bool TraceWriter::open(const std::string& path, std::string& error) {
   std::string ignored;
   close(ignored);
-  file_ = std::fopen(path.c_str(), "w");
-  if (!file_) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  // A line at a time, so that the file holds every event so far even when
-  // the process is killed.
-  std::setvbuf(file_, nullptr, _IOLBF, 0);
-  path_ = path;
-  failed_errno_ = 0;
-  return true;
+  whole_ = 0;
+  return file_.open(path, error, OutputFile::Mode::kInPlace);
 }
 
 std::string TraceWriter::format(Micros t_us, std::string_view ev,
@@ -68,23 +61,23 @@ std::string TraceWriter::format(Micros t_us, std::string_view ev,
 
 void TraceWriter::record(Micros t_us, std::string_view ev,
                          std::initializer_list<TraceField> fields) {
-  if (!file_) return;
+  if (!file_.is_open() || file_.failed_errno() != 0) return;
   std::string line = format(t_us, ev, fields);
   line += '\n';
-  if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() && failed_errno_ == 0)
-    failed_errno_ = errno != 0 ? errno : EIO;
+  if (file_.write(line.data(), line.size())) {
+    whole_ += line.size();
+    return;
+  }
+  // A line cut short is taken back (a pipe or a device keeps what it took).
+  struct stat st {};
+  if (::fstat(file_.fd(), &st) == 0 && S_ISREG(st.st_mode)) {
+    [[maybe_unused]] const int cut = ::ftruncate(file_.fd(), static_cast<off_t>(whole_));
+  }
 }
 
 bool TraceWriter::close(std::string& error) {
-  if (!file_) return true;
-  if (std::fflush(file_) != 0 && failed_errno_ == 0) failed_errno_ = errno;
-  if (std::fclose(file_) != 0 && failed_errno_ == 0) failed_errno_ = errno;
-  file_ = nullptr;
-  if (failed_errno_ != 0) {
-    error = "cannot write " + path_ + ": " + std::strerror(failed_errno_);
-    return false;
-  }
-  return true;
+  if (!file_.is_open()) return true;
+  return file_.commit(error);
 }
 
 }  // namespace pc::host

@@ -1,6 +1,7 @@
 #include "platform/host/launch/output_files.h"
 
 #include "platform/host/formats/file_writer.h"
+#include "platform/host/formats/quoted.h"
 
 namespace pc::host {
 
@@ -17,7 +18,8 @@ std::string duplicate_outputs(const LaunchOptions& options) {
   for (std::size_t i = 0; i < files.size(); ++i)
     for (std::size_t j = 0; j < i; ++j)
       if (!identity[i].empty() && identity[i] == identity[j])
-        return "two outputs write the same file: '" + files[j] + "' and '" + files[i] + "'";
+        return "two outputs write the same file: " + quoted(files[j], kPathQuoteLimit) + " and " +
+               quoted(files[i], kPathQuoteLimit);
   return {};
 }
 

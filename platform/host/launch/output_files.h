@@ -15,10 +15,10 @@ namespace pc::host {
 // order given.
 std::vector<std::string> output_files(const LaunchOptions& options);
 
-// Two outputs that name the same file (output_identity: on the disk, after
-// making the paths absolute and resolving symbolic links): a message naming
-// both; empty when there are none. A character device (/dev/null) may take
-// several.
+// Two outputs that would write into one file (output_identity: on the disk
+// by device and inode, or by the name a new file will be made under): a
+// message naming both; empty when there are none. A character device
+// (/dev/null) may take several.
 std::string duplicate_outputs(const LaunchOptions& options);
 
 }  // namespace pc::host

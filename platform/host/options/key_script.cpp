@@ -16,6 +16,7 @@
 
 #include "platform/exit_status.h"
 #include "platform/host/formats/exact_ms.h"
+#include "platform/host/formats/quoted.h"
 #include "platform/host/formats/trace_reader.h"
 #include "platform/keys.h"
 
@@ -27,8 +28,6 @@ constexpr std::uint32_t kMaxRepeat = 10000;
 constexpr std::size_t kMaxScriptKeys = 100000;
 // A key file beyond this is not one (a trace of days holds far less).
 constexpr std::size_t kMaxKeyFileBytes = 64u << 20;
-// A word quoted in a message is cut to this many characters.
-constexpr std::size_t kMaxQuoted = 40;
 
 constexpr std::string_view kKeyWords =
     "keys: enter esc up down left right home end pgup pgdn ins del space tab backspace f1-f12 "
@@ -39,11 +38,6 @@ bool all_digits(std::string_view s) {
   for (char c : s)
     if (c < '0' || c > '9') return false;
   return true;
-}
-
-std::string quoted(std::string_view s) {
-  if (s.size() > kMaxQuoted) return "'" + std::string(s.substr(0, kMaxQuoted)) + "...'";
-  return "'" + std::string(s) + "'";
 }
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }

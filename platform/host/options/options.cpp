@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/host/formats/file_endings.h"
+#include "platform/host/formats/quoted.h"
 #include "platform/host/formats/shot_form.h"
 
 namespace pc::host {
@@ -38,8 +39,6 @@ bool parse_count(std::string_view s, std::uint64_t max, std::uint64_t& out) {
   return true;
 }
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
-
 // "a|b|c" or "a, b, c": the names --host= takes, as its form and its message
 // give them.
 std::string joined(std::span<const std::string_view> names, std::string_view between) {
@@ -54,7 +53,7 @@ std::string joined(std::span<const std::string_view> names, std::string_view bet
 // Whether an output's file name has one of the output's endings.
 bool check_ending(const OutputOption& output, std::string_view file, std::string& error) {
   if (output.endings.empty() || ending_of(file, output.endings)) return true;
-  error = "bad " + std::string(output.option) + " file " + quoted(file) +
+  error = "bad " + std::string(output.option) + " file " + quoted(file, kPathQuoteLimit) +
           ": the name must end in " + endings_text(output.endings);
   return false;
 }
@@ -332,8 +331,9 @@ std::string usage_text(std::string_view program, std::span<const std::string_vie
       "                       4000 bytes of the text page (character, attribute);\n"
       "                       .bin the text page as binary text and .xb as XBin with\n"
       "                       the palette of that moment and the ROM font, both with\n"
-      "                       a SAUCE record, for the art scene's viewers (text mode\n"
-      "                       only: in the 256-colour mode they fail, status 4)\n"
+      "                       a SAUCE record, for the art scene's viewers (all but\n"
+      "                       .png hold the text page: in the 256-colour mode they\n"
+      "                       fail, status 4)\n"
       "  --audio=FILE.wav     write the speaker over the whole run (48 kHz, 16-bit\n"
       "                       mono), with any host\n"
       "  --trace=FILE         one JSON object a line: {\"t\": ms, \"ev\": ...} for keys\n"
@@ -349,7 +349,9 @@ std::string usage_text(std::string_view program, std::span<const std::string_vie
       "                       from 0.01 to 1000\n"
       "  --fullscreen         start the window fullscreen\n"
       "  --colors=auto|24bit|256|16   the terminal's colours; auto: what the\n"
-      "                       terminal says it shows\n"
+      "                       terminal says it shows (COLORTERM, TERM), or none where\n"
+      "                       NO_COLOR is set and not empty: the terminal's own\n"
+      "                       colours, a light background in reverse video\n"
       "  --picture=auto|blocks|chafa|sixel|kitty   how the terminal draws the\n"
       "                       pictures; auto (default): the 256-colour picture in\n"
       "                       the terminal's own pixels where it says it shows sixels\n"
@@ -361,7 +363,9 @@ std::string usage_text(std::string_view program, std::span<const std::string_vie
       "  --version            show the version\n"
       "\n"
       "Output files are checked before the program starts (a file is made only when\n"
-      "it is written); SIGINT, SIGTERM and SIGHUP end the run with them written.\n"
+      "it is written, and replaces an earlier one only once whole; the trace is\n"
+      "written a line at a time); SIGINT, SIGTERM and SIGHUP end the run with them\n"
+      "written.\n"
       "\n"
       "Keys:\n"
       "  F11, Alt+Enter       fullscreen on and off (window)\n"

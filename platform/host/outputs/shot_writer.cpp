@@ -62,32 +62,30 @@ bool write_shot(const std::string& path, const Machine& machine, const ShotProgr
     scan_out(machine.vga, machine.refresh(), picture);
     return write_png(path, picture, error);
   }
+  if (!form) {
+    error = "cannot write " + path + ": the name must end in " + endings_text(kShotEndings);
+    return false;
+  }
+  // Every other form holds the text page. In the 256-colour mode that is not
+  // what the screen shows: a file of it would hold a stale page, so it is
+  // refused.
+  if (machine.vga.graphics_mode()) {
+    error = "cannot write " + path + " at " + at_ms(machine) +
+            ": the screen is in the 256-colour mode, and a " + std::string(shot_ending(*form)) +
+            " file holds a text page (a .png shot holds the picture)";
+    return false;
+  }
   if (form == ShotForm::kText) {
     const std::string text = text_shot(machine.vga);
     return write_file(path, text.data(), text.size(), error);
   }
-  if (form == ShotForm::kCells) {
-    const std::vector<std::uint8_t> cells = cells_shot(machine.vga);
-    return write_file(path, cells.data(), cells.size(), error);
-  }
-  if (form == ShotForm::kBinaryText || form == ShotForm::kXBin) {
-    // In the 256-colour mode the text page is not what the screen shows: a
-    // file of it would show a stale page, so it is refused.
-    if (machine.vga.graphics_mode()) {
-      error = "cannot write " + path + " at " + at_ms(machine) +
-              ": the screen is in the 256-colour mode, and a " + std::string(shot_ending(*form)) +
-              " file holds a text page (a .png shot holds the picture)";
-      return false;
-    }
-    const std::vector<std::uint8_t> cells = cells_shot(machine.vga);
-    const SauceCredits credits = shot_credits(program, machine);
-    const std::vector<std::uint8_t> file =
-        form == ShotForm::kXBin ? xbin_file(cells, 80, text_palette(machine.vga), credits)
-                                : binary_text_file(cells, 80, credits);
-    return write_file(path, file.data(), file.size(), error);
-  }
-  error = "cannot write " + path + ": the name must end in " + endings_text(kShotEndings);
-  return false;
+  const std::vector<std::uint8_t> cells = cells_shot(machine.vga);
+  if (form == ShotForm::kCells) return write_file(path, cells.data(), cells.size(), error);
+  const SauceCredits credits = shot_credits(program, machine);
+  const std::vector<std::uint8_t> file =
+      form == ShotForm::kXBin ? xbin_file(cells, 80, text_palette(machine.vga), credits)
+                              : binary_text_file(cells, 80, credits);
+  return write_file(path, file.data(), file.size(), error);
 }
 
 }  // namespace pc::host

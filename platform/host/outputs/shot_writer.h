@@ -6,7 +6,7 @@
 //   .cells  the 4000 bytes of the visible text page (character, attribute)
 //   .bin    the same bytes as binary text with a SAUCE record
 //   .xb     the same as XBin, with the palette of this moment and the ROM font
-// .bin and .xb hold a text page: in the 256-colour mode they are refused.
+// All but .png hold the text page: in the 256-colour mode they are refused.
 #pragma once
 
 #include <cstdint>

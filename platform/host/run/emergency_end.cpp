@@ -6,6 +6,8 @@
 #include <iostream>
 #include <utility>
 
+#include "platform/host/formats/left_behind.h"
+
 namespace pc::host {
 namespace {
 
@@ -30,6 +32,9 @@ void end_run_now(int code, const std::string& why) {
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
+  // No destructor runs: what is not whole by now (a recording of the
+  // window's own, a name taken for it) is removed here.
+  remove_left_behind();
   ::_exit(status);
 }
 

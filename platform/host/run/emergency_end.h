@@ -6,8 +6,9 @@
 // used again after such an error. So the launcher registers, for the time of a
 // run, how to end it from there: the line is printed, the run's parts write
 // their files (end shots, the trace with its exit, the audio) from the
-// Machine as it stands, and the process leaves with _exit, running no
-// destructor or atexit handler that could touch the dead display.
+// Machine as it stands, the files not whole by then are removed (their
+// temporaries, formats/left_behind.h), and the process leaves with _exit,
+// running no destructor or atexit handler that could touch the dead display.
 #pragma once
 
 #include <functional>

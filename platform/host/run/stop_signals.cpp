@@ -1,16 +1,23 @@
 #include "platform/host/run/stop_signals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
+
+#include "platform/host/formats/left_behind.h"
 
 namespace pc::host {
 namespace {
 
-volatile sig_atomic_t g_pending = 0;
+// Taken by an exchange, so that of two signals at once, one nested in the
+// other's handler, exactly one is the first.
+std::atomic<int> g_pending{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler needs it lock-free");
 void (*volatile g_last_resort)() = nullptr;
 int g_wake[2] = {-1, -1};
 
@@ -18,19 +25,40 @@ int g_wake[2] = {-1, -1};
 // StopSignals does nothing.
 #ifndef __EMSCRIPTEN__
 constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
+// Signals that end the process as they always do, but only once the terminal
+// is given back and no temporary file or empty name is left behind.
+constexpr std::array<int, 6> kEndingSignals = {SIGQUIT, SIGUSR1,   SIGUSR2,
+                                               SIGALRM, SIGVTALRM, SIGXCPU};
+// A reader gone from a pipe, or a file grown past the size limit, is a write
+// that fails (EPIPE, EFBIG), reported as the file's error: not a reason to
+// lose the run's other files.
+constexpr std::array<int, 2> kIgnoredSignals = {SIGPIPE, SIGXFSZ};
 std::array<struct sigaction, kStopSignals.size()> g_old{};
+std::array<struct sigaction, kEndingSignals.size()> g_old_ending{};
+std::array<struct sigaction, kIgnoredSignals.size()> g_old_ignored{};
+
+// From a handler of `sig`: the process ends by it, as if never caught
+// (a shell sees the signal, SIGQUIT still dumps its core).
+[[noreturn]] void end_by(int sig) {
+  if (void (*restore)() = g_last_resort) restore();
+  remove_left_behind();
+  ::signal(sig, SIG_DFL);
+  sigset_t just_it;
+  sigemptyset(&just_it);
+  sigaddset(&just_it, sig);
+  ::pthread_sigmask(SIG_UNBLOCK, &just_it, nullptr);
+  ::raise(sig);
+  ::_exit(128 + sig);  // not reached
+}
 
 void on_stop_signal(int sig) {
   const int saved_errno = errno;
-  if (g_pending != 0) {
-    if (void (*restore)() = g_last_resort) restore();
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);
-  }
-  g_pending = sig;
+  if (g_pending.exchange(sig) != 0) end_by(sig);
   StopSignals::wake_from_handler();
   errno = saved_errno;
 }
+
+void on_ending_signal(int sig) { end_by(sig); }
 #endif
 
 }  // namespace
@@ -49,6 +77,18 @@ StopSignals::StopSignals() {
     // A signal ignored by whoever started us (nohup) stays ignored.
     if (g_old[i].sa_handler != SIG_IGN) ::sigaction(kStopSignals[i], &act, nullptr);
   }
+  struct sigaction ending = act;
+  ending.sa_handler = on_ending_signal;
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    ::sigaction(kEndingSignals[i], nullptr, &g_old_ending[i]);
+    // Only where the signal would end the process anyway.
+    if (g_old_ending[i].sa_handler == SIG_DFL) ::sigaction(kEndingSignals[i], &ending, nullptr);
+  }
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (std::size_t i = 0; i < kIgnoredSignals.size(); ++i)
+    ::sigaction(kIgnoredSignals[i], &ignore, &g_old_ignored[i]);
 #endif
 }
 
@@ -56,6 +96,10 @@ StopSignals::~StopSignals() {
 #ifndef __EMSCRIPTEN__
   for (std::size_t i = 0; i < kStopSignals.size(); ++i)
     ::sigaction(kStopSignals[i], &g_old[i], nullptr);
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+    ::sigaction(kEndingSignals[i], &g_old_ending[i], nullptr);
+  for (std::size_t i = 0; i < kIgnoredSignals.size(); ++i)
+    ::sigaction(kIgnoredSignals[i], &g_old_ignored[i], nullptr);
 #endif
   g_last_resort = nullptr;
   for (int& fd : g_wake) {
@@ -65,7 +109,7 @@ StopSignals::~StopSignals() {
   g_pending = 0;
 }
 
-int StopSignals::pending() { return g_pending; }
+int StopSignals::pending() { return g_pending.load(std::memory_order_relaxed); }
 
 int StopSignals::wake_fd() { return g_wake[0]; }
 

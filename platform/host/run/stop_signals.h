@@ -7,7 +7,14 @@
 //
 // A second stop signal before the run has ended (a run stuck in a write to a
 // terminal that takes nothing) does not wait: the last-resort hook (the
-// terminal's restore, async-signal-safe) runs and the signal ends the process.
+// terminal's restore, async-signal-safe) runs, the files being written are
+// removed (their temporaries: formats/left_behind.h; an earlier file of each
+// name stays as it was) and the signal ends the process. The other signals
+// that end a process (SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU)
+// still end it at once, after the same restore and removal. SIGPIPE and
+// SIGXFSZ are ignored meanwhile: a pipe's reader gone, or a file past the size
+// limit, is a write error of that file (EPIPE, EFBIG), and the run's other
+// files are still written.
 #pragma once
 
 namespace pc::host {

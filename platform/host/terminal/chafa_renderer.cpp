@@ -20,6 +20,8 @@ ChafaCanvasMode canvas_mode(ColourDepth depth) {
       return CHAFA_CANVAS_MODE_INDEXED_240;
     case ColourDepth::k16:
       return CHAFA_CANVAS_MODE_INDEXED_16;
+    case ColourDepth::kNone:
+      break;  // chafa matches the colours, which are then made dark or light
   }
   return CHAFA_CANVAS_MODE_TRUECOLOR;
 }
@@ -93,9 +95,11 @@ class ChafaRenderer final : public PictureRenderer {
     for (int y = 0; y < rows_; ++y) {
       for (int x = 0; x < cols_; ++x) {
         gint fg = 0, bg = 0;
-        // Packed RGB in true colour; the palette index in the indexed modes.
-        // -1: the symbol does not use that colour.
-        if (depth_ == ColourDepth::kTrue)
+        // Packed RGB in true colour and without colours (then dark or
+        // light); the palette index in the indexed modes. -1: the symbol
+        // does not use that colour.
+        const bool rgb = depth_ == ColourDepth::kTrue || depth_ == ColourDepth::kNone;
+        if (rgb)
           chafa_canvas_get_colors_at(canvas_, x, y, &fg, &bg);
         else
           chafa_canvas_get_raw_colors_at(canvas_, x, y, &fg, &bg);
@@ -103,9 +107,12 @@ class ChafaRenderer final : public PictureRenderer {
         if (fg < 0) fg = bg;
         TermCell& cell = out.at(x, y);
         cell.ch = chafa_canvas_get_char_at(canvas_, x, y);
-        if (depth_ == ColourDepth::kTrue) {
-          cell.fg = static_cast<TermColour>(fg) & 0xFFFFFF;
-          cell.bg = static_cast<TermColour>(bg) & 0xFFFFFF;
+        if (rgb) {
+          cell.fg = quantise(static_cast<TermColour>(fg), depth_);
+          cell.bg = quantise(static_cast<TermColour>(bg), depth_);
+          // Without colours a glyph always shows: where both became one
+          // shade, the cell is that shade.
+          if (depth_ == ColourDepth::kNone && cell.fg == cell.bg) cell.ch = U' ';
         } else {
           cell.fg = kIndexed | (static_cast<TermColour>(fg) & 0xFF);
           cell.bg = kIndexed | (static_cast<TermColour>(bg) & 0xFF);

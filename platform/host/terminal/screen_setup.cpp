@@ -10,7 +10,8 @@ ScreenSetup set_up_screen(const LaunchOptions& options, const TtySession& sessio
                           std::string& early_keys) {
   ScreenSetup setup;
   setup.program_name = std::string(program_name);
-  setup.depth = colour_depth_for(options.colours, std::getenv("COLORTERM"), std::getenv("TERM"));
+  setup.depth = colour_depth_for(options.colours, std::getenv("COLORTERM"), std::getenv("TERM"),
+                                 std::getenv("NO_COLOR"));
   setup.make_chafa = make_chafa;
   TerminalGraphics graphics;
   const TermSize size = session.size();

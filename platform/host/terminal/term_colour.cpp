@@ -74,6 +74,13 @@ TermColour quantise_16(std::uint32_t rgb) {
   return kIndexed | kAnsiSlot[best];
 }
 
+// Light when its luma (Rec. 709) is at least half: the card's light grey,
+// cyan and yellow are, its blue, red, brown and dark grey are not.
+TermColour dark_or_light(std::uint32_t rgb) {
+  const int luma = (2126 * red(rgb) + 7152 * green(rgb) + 722 * blue(rgb)) / 10000;
+  return luma >= 128 ? kLight : kDark;
+}
+
 bool contains(std::string_view s, std::string_view part) { return s.find(part) != s.npos; }
 
 }  // namespace
@@ -92,7 +99,8 @@ ColourDepth detect_colour_depth(const char* colorterm, const char* term) {
   return ColourDepth::k16;
 }
 
-ColourDepth colour_depth_for(TerminalColours option, const char* colorterm, const char* term) {
+ColourDepth colour_depth_for(TerminalColours option, const char* colorterm, const char* term,
+                             const char* no_color) {
   switch (option) {
     case TerminalColours::kTrue:
       return ColourDepth::kTrue;
@@ -103,6 +111,7 @@ ColourDepth colour_depth_for(TerminalColours option, const char* colorterm, cons
     case TerminalColours::kAuto:
       break;
   }
+  if (no_color && *no_color) return ColourDepth::kNone;
   return detect_colour_depth(colorterm, term);
 }
 
@@ -115,11 +124,19 @@ TermColour quantise(std::uint32_t rgb, ColourDepth depth) {
       return quantise_256(rgb);
     case ColourDepth::k16:
       return quantise_16(rgb);
+    case ColourDepth::kNone:
+      return dark_or_light(rgb);
   }
   return rgb;
 }
 
 void append_sgr_colour(std::string& out, TermColour colour, bool background) {
+  if (colour == kDark || colour == kLight) {
+    // The terminal's own colours; the background's shade turns reverse
+    // video on or off, and the glyph shows in the other one.
+    out += !background ? "39" : colour == kLight ? "49;7" : "49;27";
+    return;
+  }
   if (!(colour & kIndexed)) {
     out += background ? "48;2;" : "38;2;";
     append_number(out, colour >> 16 & 0xFF);

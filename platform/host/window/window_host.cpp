@@ -219,8 +219,14 @@ class WindowHost final : public Frontend {
   // loads the recordings' part); each press starts or ends a recording.
   void press_recording_key() {
     if (recording_key_ == nullptr) {
-      auto next_file = [program = program_] {
-        return shown_path(next_screenshot_name("", program, ".mp4"));
+      // Each recording's name is taken exclusively, held until the next;
+      // none taken: no recording, and why.
+      auto next_file = [this] {
+        std::string error;
+        if (take_numbered_name(recording_name_, "", program_, ".mp4", error))
+          return shown_path(recording_name_.path());
+        std::cerr << program_ << ": recording not started: " << error << '\n';
+        return std::string();
       };
       std::string error;
       std::unique_ptr<RecordingKey> key = make_recording_key(
@@ -269,6 +275,7 @@ class WindowHost final : public Frontend {
   std::optional<RecordSize> record_size_;
   std::optional<int> record_fps_;
   RecordingKey* recording_key_ = nullptr;  // the run's, from the first Shift+F12 on
+  TakenName recording_name_;               // the name of its latest recording
 
   std::deque<KeyStroke> live_input_;
   bool quit_ = false;

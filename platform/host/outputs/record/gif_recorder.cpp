@@ -109,15 +109,19 @@ GifRecorder::~GifRecorder() {
 bool GifRecorder::open(const std::string& path, RecordSize size, FramePeriod, std::string& error) {
   // Opened here rather than by giflib, which would make the file readable by
   // its owner only: the umask decides, as for every other file of a run.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  // giflib closes the descriptor it is given; the file keeps its own.
+  if (!file_.open(path, error)) return false;
+  const int fd = ::dup(file_.fd());
   if (fd < 0) {
     error = "cannot write " + path + ": " + std::strerror(errno);
+    file_.discard();
     return false;
   }
   int code = 0;
   gif_ = EGifOpenFileHandle(fd, &code);
   if (!gif_) {
     ::close(fd);
+    file_.discard();
     error = "cannot write " + path + ": " + GifErrorString(code);
     return false;
   }
@@ -306,6 +310,11 @@ bool GifRecorder::close(Micros end_us, std::string& error) {
   const bool closed = EGifCloseFile(gif_, &code) == GIF_OK;
   gif_ = nullptr;
   if (error_.empty() && !closed) error_ = "cannot write " + path_ + ": " + GifErrorString(code);
+  // Whole, it takes its name; else the earlier file of the name stays.
+  if (error_.empty())
+    file_.commit(error_);
+  else
+    file_.discard();
   if (!error_.empty()) {
     error = error_;
     return false;

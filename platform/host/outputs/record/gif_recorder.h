@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/formats/output_file.h"
 #include "platform/host/outputs/record/nearest_scaler.h"
 #include "platform/host/outputs/record/recorder.h"
 
@@ -51,6 +52,7 @@ class GifRecorder final : public Recorder {
   void fail(const std::string& what);
 
   GifFileType* gif_ = nullptr;
+  OutputFile file_;  // whole once closed, or not at all
   std::string path_;
   std::string error_;
   RecordSize size_;

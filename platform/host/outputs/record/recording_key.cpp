@@ -22,8 +22,10 @@ void KeyRecording::finish(Machine& machine, const RunEnd& end) {
 }
 
 void KeyRecording::start_recording(Machine& machine) {
-  auto recording = std::make_unique<Recording>(
-      RecordingSettings{settings_.next_file(), settings_.size, settings_.fps, false});
+  const std::string file = settings_.next_file();
+  if (file.empty()) return;  // no name could be had; next_file said why
+  auto recording =
+      std::make_unique<Recording>(RecordingSettings{file, settings_.size, settings_.fps, false});
   std::string error;
   if (!recording->start(machine, error)) {
     std::cerr << settings_.program << ": recording not started: " << error << '\n';

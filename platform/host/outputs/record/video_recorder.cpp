@@ -70,6 +70,7 @@ void VideoRecorder::release() {
   pool_.clear();
   last_frame_ = nullptr;
   av_frame_free(&audio_frame_);
+  file_.discard();  // when not committed: the temporary goes
 }
 
 void VideoRecorder::fail(const std::string& what, int av_error) {
@@ -86,10 +87,15 @@ bool VideoRecorder::open(const std::string& path, RecordSize size, FramePeriod p
   // The libraries' notes (the encoder's settings and statistics) stay off
   // the terminal; errors come back as messages.
   av_log_set_level(AV_LOG_ERROR);
+  // Into a temporary beside the file (output_file.h), which the muxer opens
+  // by its name, as it opens it again to move the MP4's index first.
+  if (!file_.open(path, error)) return false;
   const char* container = format_ == RecordFormat::kWebm ? "webm" : "mp4";
-  int code = avformat_alloc_output_context2(&out_, nullptr, container, path.c_str());
+  int code =
+      avformat_alloc_output_context2(&out_, nullptr, container, file_.writing_path().c_str());
   if (code < 0 || !out_) {
     error = "cannot write " + path + ": " + av_message(code);
+    release();
     return false;
   }
   packet_ = av_packet_alloc();
@@ -97,7 +103,7 @@ bool VideoRecorder::open(const std::string& path, RecordSize size, FramePeriod p
     release();
     return false;
   }
-  code = avio_open(&out_->pb, path.c_str(), AVIO_FLAG_WRITE);
+  code = avio_open(&out_->pb, file_.writing_path().c_str(), AVIO_FLAG_WRITE);
   if (code < 0) {
     error = "cannot write " + path + ": " + av_message(code);
     release();
@@ -398,6 +404,9 @@ bool VideoRecorder::close(Micros end_us, std::string& error) {
     const int code = avio_closep(&out_->pb);
     if (code < 0) fail("closing", code);
   }
+  // Whole, it takes its name; else the earlier file of the name stays.
+  std::string file_error;
+  if (error_.empty() && !file_.commit(file_error)) error_ = file_error;
   release();
   header_written_ = false;
   if (!error_.empty()) {

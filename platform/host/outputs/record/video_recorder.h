@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/formats/output_file.h"
 #include "platform/host/outputs/record/convert_pool.h"
 #include "platform/host/outputs/record/recorder.h"
 #include "platform/host/sound/speaker_synth.h"
@@ -68,6 +69,7 @@ class VideoRecorder final : public Recorder {
   void release();
 
   RecordFormat format_;
+  OutputFile file_;  // whole once closed, or not at all
   std::string path_;
   std::string error_;
   RecordSize size_;
