@@ -60,7 +60,9 @@ said_nothing() {  # said_nothing CASE ERR_FILE: only the stop's line
 }
 
 big=$top/$icon_dir/128x128/apps/$icon small=$top/$icon_dir/48x48/apps/$icon
-[ -f "$big" ] && [ -f "$small" ] || { echo "FAIL: the build made no icons ($big, $small)"; exit 1; }
+if [ ! -f "$big" ] || [ ! -f "$small" ]; then
+  echo "FAIL: the build made no icons ($big, $small)"; exit 1
+fi
 
 got=$(window_icon "$program" "$work/build.err")
 if [ "$got" != "$(png_icon "$big")" ]; then
