@@ -1,10 +1,14 @@
 // The files a run writes: PNG pictures (read back with libpng), the WAV
-// header and length, trace lines, and the speaker synthesis they come from.
+// header and length, trace lines, and the speaker synthesis they come from;
+// the reader of PNGs (the window's icon).
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "platform/bios.h"
+#include "platform/host/formats/png_reader.h"
 #include "platform/host/formats/png_writer.h"
 #include "platform/host/formats/trace_writer.h"
 #include "platform/host/formats/wav_writer.h"
@@ -44,6 +48,74 @@ TEST_F(FilesTest, APngReadsBackPixelForPixel) {
   EXPECT_FALSE(write_png(path("missing/p.png"), picture, error));
   EXPECT_NE(error.find("missing/p.png"), std::string::npos) << error;
   EXPECT_FALSE(write_png(path("bad.png"), Picture{4, 4, {1, 2}}, error));
+}
+
+// An icon's kind of file: RGBA, written by libpng for the reader to meet.
+TEST_F(FilesTest, APngWithAlphaReadsBackWithItOrOverBlack) {
+  const std::uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 255, 255, 255, 255};
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 2;
+  image.height = 2;
+  image.format = PNG_FORMAT_RGBA;
+  ASSERT_TRUE(png_image_write_to_file(&image, path("a.png").c_str(), 0, rgba, 0, nullptr));
+  std::string error;
+  ArgbImage argb;
+  ASSERT_TRUE(pc::host::read_png(path("a.png"), argb, error)) << error;
+  EXPECT_EQ(argb.width, 2);
+  EXPECT_EQ(argb.height, 2);
+  EXPECT_EQ(argb.pixels,
+            (std::vector<std::uint32_t>{0xFFFF0000, 0x8000FF00, 0x000000FF, 0xFFFFFFFF}));
+  Picture picture;
+  ASSERT_TRUE(pc::host::read_png(path("a.png"), picture, error)) << error;
+  ASSERT_EQ(picture.pixels.size(), 4u);
+  EXPECT_EQ(picture.pixels[0], 0xFF0000u);
+  EXPECT_EQ(picture.pixels[2], 0x000000u);  // transparent: black
+  EXPECT_EQ(picture.pixels[3], 0xFFFFFFu);
+
+  // A file without alpha is opaque.
+  ASSERT_TRUE(write_png(path("rgb.png"), Picture{1, 1, {0x123456}}, error)) << error;
+  ASSERT_TRUE(pc::host::read_png(path("rgb.png"), argb, error)) << error;
+  EXPECT_EQ(argb.pixels, std::vector<std::uint32_t>{0xFF123456});
+}
+
+std::uint32_t crc32(const std::string& bytes) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (const char c : bytes) {
+    crc ^= static_cast<std::uint8_t>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (crc & 1 ? 0xEDB88320 : 0);
+  }
+  return ~crc;
+}
+
+TEST_F(FilesTest, ThePngReaderRefusesWhatItCannotRead) {
+  std::string error;
+  ASSERT_TRUE(write_png(path("good.png"), Picture{1, 1, {0xFFFFFF}}, error)) << error;
+  const std::string good = read_file(path("good.png"));
+  // The header's size patched to 100000x100000 (40 GB of pixels), with its
+  // checksum made right: refused before anything is allocated.
+  std::string huge = good;
+  for (const int at : {16, 20}) huge.replace(at, 4, std::string("\0\x01\x86\xA0", 4));
+  const std::uint32_t crc = crc32(huge.substr(12, 17));
+  for (int i = 0; i < 4; ++i) huge[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+  const struct {
+    const char* name;
+    std::string bytes;  // none: no file
+    const char* reason;
+  } cases[] = {
+      {"missing.png", "", ""},
+      {"text.png", "not a picture\n", ""},
+      {"cut.png", good.substr(0, good.size() / 2), ""},
+      {"huge.png", huge, "100000x100000 pixels is too large"},
+  };
+  for (const auto& c : cases) {
+    if (!c.bytes.empty()) std::ofstream(path(c.name), std::ios::binary) << c.bytes;
+    ArgbImage image;
+    EXPECT_FALSE(pc::host::read_png(path(c.name), image, error)) << c.name;
+    EXPECT_NE(error.find(path(c.name)), std::string::npos) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_TRUE(image.pixels.empty()) << c.name;
+  }
 }
 
 TEST_F(FilesTest, PngShotsHaveTheAdaptersResolution) {

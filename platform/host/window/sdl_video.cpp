@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/host/window/display_named.h"
+#include "platform/host/window/window_icon.h"
 #include "platform/host/window/x_display.h"
 
 namespace pc::host {
@@ -92,7 +93,7 @@ void initial_window_size(int& w, int& h) {
   w = height * 4 / 3;
 }
 
-OpenWindow open_window(const std::string& title, bool hidden, std::string& error) {
+OpenWindow open_window(const std::string& program, bool hidden, std::string& error) {
   if (!display_named()) {
     error = kNoDisplay;
     return {};
@@ -102,8 +103,8 @@ OpenWindow open_window(const std::string& title, bool hidden, std::string& error
   initial_window_size(w, h);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (hidden) flags |= SDL_WINDOW_HIDDEN;
-  SDL_Window* window =
-      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  SDL_Window* window = SDL_CreateWindow(program.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (window == nullptr) {
     error = std::string("no window: ") + SDL_GetError();
     SDL_Quit();
@@ -119,6 +120,7 @@ OpenWindow open_window(const std::string& title, bool hidden, std::string& error
   }
   // Now that the renderer is made: for OpenGL, SDL makes the X window anew.
   watch_x_display(window);
+  set_window_icon(window, program);
   return {window, std::move(presenter)};
 }
 

@@ -28,10 +28,11 @@ struct OpenWindow {
   std::unique_ptr<FramePresenter> presenter;
 };
 
-// Starts SDL's video and opens the window titled `title`, hidden when
-// `hidden` (for the host to show it fullscreen), with its presenter, its X
-// display watched (x_display.h). No window, with `error` (one line) and SDL
-// quit again, when any of it fails.
-OpenWindow open_window(const std::string& title, bool hidden, std::string& error);
+// Starts SDL's video and opens the window of `program`, titled with its
+// name and with its icon where the installation has one (window_icon.h),
+// hidden when `hidden` (for the host to show it fullscreen), with its
+// presenter, its X display watched (x_display.h). No window, with `error`
+// (one line) and SDL quit again, when any of it fails.
+OpenWindow open_window(const std::string& program, bool hidden, std::string& error);
 
 }  // namespace pc::host
