@@ -180,17 +180,22 @@ void expect_length(const std::vector<record_test::GifFrame>& frames, Micros run_
   EXPECT_NEAR(static_cast<double>(total), static_cast<double>(run_us), run_us / 100.0);
 }
 
-// infoview's intro as a GIF at 640x480: the frames at moments when the screen
-// stands still (the shots 40 ms before and after agree) are the shots scaled
-// with nearest pixels, exactly; the fades bring local colour tables.
+// infoview's intro as a GIF at its default settings (640x480, 12 frames a
+// second): the frames at moments when the screen stands still (the shots
+// 90 ms before, more than a frame, 40 ms before and 40 ms after agree) are
+// the shots scaled with nearest pixels, exactly; the fades bring local
+// colour tables.
 TEST(Recording, TheIntroAsAGifHoldsTheShotsExactly) {
   const std::string dir = program_test::scratch_dir(INFOVIEW_BINARY);
   const std::string file = dir + "/intro.gif";
-  const std::vector<Micros> moments_ms = {2000, 11000, 23000, 25000};
+  const std::vector<Micros> moments_ms = {2000, 11000, 23000, 27500};
+  const auto around = [](Micros ms) { return std::vector<Micros>{ms - 90, ms - 40, ms + 40}; };
   std::vector<program_test::Shot> shots;
-  for (const Micros ms : moments_ms)
-    for (Micros at = ms - 40; at <= ms + 40; at += 40)
+  for (const Micros ms : moments_ms) {
+    shots.push_back({std::to_string(ms), std::to_string(ms) + ".png"});
+    for (const Micros at : around(ms))
       shots.push_back({std::to_string(at), std::to_string(at) + ".png"});
+  }
   shots.push_back({"end", "end.png"});
   const auto run = program_test::run_headless(
       INFOVIEW_BINARY, {"--keys=+38500 ctrl-break", "--record=" + file}, shots);
@@ -205,8 +210,8 @@ TEST(Recording, TheIntroAsAGifHoldsTheShotsExactly) {
   };
   for (const Micros ms : moments_ms) {
     const Picture at = shot(ms);
-    ASSERT_EQ(at.pixels, shot(ms - 40).pixels) << "the screen moves at " << ms << " ms";
-    ASSERT_EQ(at.pixels, shot(ms + 40).pixels) << "the screen moves at " << ms << " ms";
+    for (const Micros near : around(ms))
+      ASSERT_EQ(at.pixels, shot(near).pixels) << "the screen moves at " << near << " ms";
     const auto* f = gif_frame_at(frames, ms * kMs);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->canvas.pixels, nearest(at, 640, 480).pixels) << ms << " ms";

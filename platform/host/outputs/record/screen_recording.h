@@ -20,7 +20,7 @@ namespace pc::host {
 struct RecordingSettings {
   std::string file;                // its ending picks the format
   std::optional<RecordSize> size;  // default_record_size() when not given
-  std::optional<int> fps;          // nullopt: every refresh
+  std::optional<int> fps;          // default_record_fps() when not given (nullopt: every refresh)
   bool progress = false;           // progress lines on standard error
 };
 
