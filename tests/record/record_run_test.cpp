@@ -5,6 +5,7 @@
 // two tones in the videos' sound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -138,27 +139,36 @@ INSTANTIATE_TEST_SUITE_P(Formats, VideoRecording,
                            return std::string(info.param.codec) == "h264" ? "Mp4" : "Webm";
                          });
 
-// A chosen rate: frame k at k/N s, each the picture shown then; a chosen size.
+// A chosen rate: frame k at k/N s, each the picture shown then; a chosen size
+// that is not 4:3, the picture in the middle with black bars beside it, as
+// the window shows it (wave mid-scroll at 16:9, Esc ending it at 3 s).
 TEST(Recording, AChosenRateAndSizeGiveFramesOnTheirGrid) {
-  const std::string dir = program_test::scratch_dir(INFOVIEW_BINARY);
+  const std::string dir = program_test::scratch_dir(WAVE_BINARY);
   const std::string file = dir + "/thirty.mp4";
   const auto run = program_test::run_headless(
-      INFOVIEW_BINARY,
-      {"--keys=+3000 ctrl-break", "--record=" + file, "--record-fps=30", "--record-size=480x360"},
-      {});
-  ASSERT_EQ(run.status, 255);
+      WAVE_BINARY,
+      {"--keys=+3000 esc", "--record=" + file, "--record-fps=30", "--record-size=1920x1080"},
+      {{"2000", "2000.png"}});
+  ASSERT_EQ(run.status, 0);
   const Micros end_us = exit_us(run) + kEndHoldUs;
   record_test::VideoInfo info;
   std::string error;
-  record_test::read_video(file, {}, info, error);
-  ASSERT_TRUE(error.empty()) << error;
-  EXPECT_EQ(info.width, 480);
-  EXPECT_EQ(info.height, 360);
+  const std::vector<Picture> at = record_test::read_video(file, {2000 * kMs}, info, error);
+  ASSERT_EQ(at.size(), 1u) << error;
+  EXPECT_EQ(info.width, 1920);
+  EXPECT_EQ(info.height, 1080);
   const std::size_t expected = static_cast<std::size_t>((end_us * 30 + 999'999) / 1'000'000);
   ASSERT_EQ(info.frame_us.size(), expected);
   for (std::size_t k = 0; k < info.frame_us.size(); ++k)
     ASSERT_NEAR(static_cast<double>(info.frame_us[k]), k * 1e6 / 30, 1) << "frame " << k;
   EXPECT_NEAR(static_cast<double>(info.end_us), static_cast<double>(end_us), 1e6 / 30);
+
+  // 1440x1080 in the middle of 1920x1080.
+  const Picture middle = sharp(read_png(run.dir + "/2000.png"), 1440, 1080);
+  Picture barred{1920, 1080, std::vector<std::uint32_t>(1920 * 1080, 0)};
+  for (int y = 0; y < 1080; ++y)
+    std::copy_n(middle.pixels.begin() + y * 1440, 1440, barred.pixels.begin() + y * 1920 + 240);
+  EXPECT_GE(psnr(at[0], barred), kMinPsnrDb);
 }
 
 // The GIF frame showing at `t_us`.
