@@ -1,6 +1,7 @@
 // The CPU scaler: the shape of its output (blocks of nearest pixels, mixed
-// seams), the same pixels on every path as the plain two-pass mix, and
-// scale_changes redoing exactly the rows that depend on changed source rows.
+// seams), the same pixels on every path (whole, row by row) as the plain
+// two-pass mix, and scale_changes redoing exactly the rows that depend on
+// changed source rows.
 #include "platform/host/picture/sharp_scaler.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,16 @@ TEST(SharpScaler, GivesThePixelsOfThePlainTwoPassMixAtEverySize) {
     s.scale(src.data(), out.data(), z.dw);
     EXPECT_TRUE(out == reference_scale(src, z.sw, z.sh, z.dw, z.dh))
         << z.sw << "x" << z.sh << " -> " << z.dw << "x" << z.dh;
+    // Row by row, two pictures one after the other through the same scaler:
+    // the rows cached from the first are not taken for the second.
+    for (const std::uint32_t seed : {1u, 2u}) {
+      const auto next = noise(z.sw, z.sh, seed);
+      std::vector<std::uint32_t> rows(out.size());
+      for (int y = 0; y < z.dh; ++y)
+        s.scale_row(next.data(), y, rows.data() + static_cast<std::size_t>(y * z.dw));
+      EXPECT_TRUE(rows == reference_scale(next, z.sw, z.sh, z.dw, z.dh))
+          << "row by row, " << z.sw << "x" << z.sh << " -> " << z.dw << "x" << z.dh;
+    }
   }
 }
 

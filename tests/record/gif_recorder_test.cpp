@@ -1,6 +1,7 @@
 // The GIF recorder on made-up pictures, read back with giflib: every colour
 // kept through palette changes, short pictures merged with the delays' rounding
-// carried over, only changed rectangles stored; and the nearest scaler it uses.
+// carried over, only changed rectangles stored, pixels left as they are through
+// the transparent entry; and the nearest scaler it uses.
 #include "platform/host/outputs/record/gif_recorder.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,34 @@ TEST_F(GifRecorderTest, OnlyTheChangedRectangleIsStoredAndRepeatsAddNothing) {
   EXPECT_FALSE(frames[1].local_table);
   EXPECT_EQ((std::vector<int>{frames[1].x, frames[1].y, frames[1].w, frames[1].h}),
             (std::vector<int>{5, 20, 16, 3}));
+}
+
+TEST_F(GifRecorderTest, PixelsLeftAsTheyAreThroughTheTransparentEntryDecodeExactly) {
+  // Two pixels far apart take a colour new to the GIF: the frame's rectangle
+  // spans three bands whose colours its local table (the new colour and the
+  // transparent entry) does not hold, so they are stored as transparent and
+  // the pixels below must show through, each exactly.
+  const Picture a = bands(0);
+  gif_.frame(a, 0);
+  Picture b = a;
+  constexpr std::uint32_t kNew = 0x123456;
+  b.pixels[static_cast<std::size_t>(10 * kW + 10)] = kNew;
+  b.pixels[static_cast<std::size_t>(30 * kW + 40)] = kNew;
+  gif_.frame(b, 100000);
+  // Then back to the first picture but for one of them: the old colours are
+  // in the global table again, next to the new one's transparent entry.
+  Picture c = a;
+  c.pixels[static_cast<std::size_t>(30 * kW + 40)] = kNew;
+  gif_.frame(c, 200000);
+  const std::vector<GifFrame> frames = close_and_read(300000);
+
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_TRUE(frames[1].local_table);
+  EXPECT_EQ((std::vector<int>{frames[1].x, frames[1].y, frames[1].w, frames[1].h}),
+            (std::vector<int>{10, 10, 31, 21}));
+  EXPECT_EQ(frames[1].transparent_pixels, 31 * 21 - 2);
+  EXPECT_EQ(frames[1].canvas.pixels, b.pixels);
+  EXPECT_EQ(frames[2].canvas.pixels, c.pixels);
 }
 
 TEST_F(GifRecorderTest, APictureShownLongerThanADelayHoldsGoesOnInFramesThatChangeNothing) {

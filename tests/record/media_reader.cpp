@@ -187,7 +187,10 @@ std::vector<GifFrame> read_gif(const std::string& path, std::string& error) {
     for (int y = 0; y < f.h; ++y)
       for (int x = 0; x < f.w; ++x) {
         const int index = image.RasterBits[y * f.w + x];
-        if (index == gcb.TransparentColor) continue;
+        if (index == gcb.TransparentColor) {
+          ++f.transparent_pixels;
+          continue;
+        }
         const GifColorType c = map->Colors[index];
         canvas.pixels[static_cast<std::size_t>(f.y + y) * static_cast<std::size_t>(canvas.width) +
                       static_cast<std::size_t>(f.x + x)] =

@@ -35,6 +35,7 @@ struct GifFrame {
   int delay_cs = 0;
   bool local_table = false;
   int x = 0, y = 0, w = 0, h = 0;  // the rectangle it stores
+  int transparent_pixels = 0;      // of them, stored as the transparent entry
   pc::Picture canvas;              // the whole picture once it is drawn
 };
 

@@ -5,6 +5,7 @@
 // two tones in the videos' sound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -138,27 +139,36 @@ INSTANTIATE_TEST_SUITE_P(Formats, VideoRecording,
                            return std::string(info.param.codec) == "h264" ? "Mp4" : "Webm";
                          });
 
-// A chosen rate: frame k at k/N s, each the picture shown then; a chosen size.
+// A chosen rate: frame k at k/N s, each the picture shown then; a chosen size
+// that is not 4:3, the picture in the middle with black bars beside it, as
+// the window shows it (wave mid-scroll at 16:9, Esc ending it at 3 s).
 TEST(Recording, AChosenRateAndSizeGiveFramesOnTheirGrid) {
-  const std::string dir = program_test::scratch_dir(INFOVIEW_BINARY);
+  const std::string dir = program_test::scratch_dir(WAVE_BINARY);
   const std::string file = dir + "/thirty.mp4";
   const auto run = program_test::run_headless(
-      INFOVIEW_BINARY,
-      {"--keys=+3000 ctrl-break", "--record=" + file, "--record-fps=30", "--record-size=480x360"},
-      {});
-  ASSERT_EQ(run.status, 255);
+      WAVE_BINARY,
+      {"--keys=+3000 esc", "--record=" + file, "--record-fps=30", "--record-size=1920x1080"},
+      {{"2000", "2000.png"}});
+  ASSERT_EQ(run.status, 0);
   const Micros end_us = exit_us(run) + kEndHoldUs;
   record_test::VideoInfo info;
   std::string error;
-  record_test::read_video(file, {}, info, error);
-  ASSERT_TRUE(error.empty()) << error;
-  EXPECT_EQ(info.width, 480);
-  EXPECT_EQ(info.height, 360);
+  const std::vector<Picture> at = record_test::read_video(file, {2000 * kMs}, info, error);
+  ASSERT_EQ(at.size(), 1u) << error;
+  EXPECT_EQ(info.width, 1920);
+  EXPECT_EQ(info.height, 1080);
   const std::size_t expected = static_cast<std::size_t>((end_us * 30 + 999'999) / 1'000'000);
   ASSERT_EQ(info.frame_us.size(), expected);
   for (std::size_t k = 0; k < info.frame_us.size(); ++k)
     ASSERT_NEAR(static_cast<double>(info.frame_us[k]), k * 1e6 / 30, 1) << "frame " << k;
   EXPECT_NEAR(static_cast<double>(info.end_us), static_cast<double>(end_us), 1e6 / 30);
+
+  // 1440x1080 in the middle of 1920x1080.
+  const Picture middle = sharp(read_png(run.dir + "/2000.png"), 1440, 1080);
+  Picture barred{1920, 1080, std::vector<std::uint32_t>(1920 * 1080, 0)};
+  for (int y = 0; y < 1080; ++y)
+    std::copy_n(middle.pixels.begin() + y * 1440, 1440, barred.pixels.begin() + y * 1920 + 240);
+  EXPECT_GE(psnr(at[0], barred), kMinPsnrDb);
 }
 
 // The GIF frame showing at `t_us`.
@@ -180,17 +190,22 @@ void expect_length(const std::vector<record_test::GifFrame>& frames, Micros run_
   EXPECT_NEAR(static_cast<double>(total), static_cast<double>(run_us), run_us / 100.0);
 }
 
-// infoview's intro as a GIF at 640x480: the frames at moments when the screen
-// stands still (the shots 40 ms before and after agree) are the shots scaled
-// with nearest pixels, exactly; the fades bring local colour tables.
+// infoview's intro as a GIF at its default settings (640x480, 12 frames a
+// second): the frames at moments when the screen stands still (the shots
+// 90 ms before, more than a frame, 40 ms before and 40 ms after agree) are
+// the shots scaled with nearest pixels, exactly; the fades bring local
+// colour tables.
 TEST(Recording, TheIntroAsAGifHoldsTheShotsExactly) {
   const std::string dir = program_test::scratch_dir(INFOVIEW_BINARY);
   const std::string file = dir + "/intro.gif";
-  const std::vector<Micros> moments_ms = {2000, 11000, 23000, 25000};
+  const std::vector<Micros> moments_ms = {2000, 11000, 23000, 27500};
+  const auto around = [](Micros ms) { return std::vector<Micros>{ms - 90, ms - 40, ms + 40}; };
   std::vector<program_test::Shot> shots;
-  for (const Micros ms : moments_ms)
-    for (Micros at = ms - 40; at <= ms + 40; at += 40)
+  for (const Micros ms : moments_ms) {
+    shots.push_back({std::to_string(ms), std::to_string(ms) + ".png"});
+    for (const Micros at : around(ms))
       shots.push_back({std::to_string(at), std::to_string(at) + ".png"});
+  }
   shots.push_back({"end", "end.png"});
   const auto run = program_test::run_headless(
       INFOVIEW_BINARY, {"--keys=+38500 ctrl-break", "--record=" + file}, shots);
@@ -205,8 +220,8 @@ TEST(Recording, TheIntroAsAGifHoldsTheShotsExactly) {
   };
   for (const Micros ms : moments_ms) {
     const Picture at = shot(ms);
-    ASSERT_EQ(at.pixels, shot(ms - 40).pixels) << "the screen moves at " << ms << " ms";
-    ASSERT_EQ(at.pixels, shot(ms + 40).pixels) << "the screen moves at " << ms << " ms";
+    for (const Micros near : around(ms))
+      ASSERT_EQ(at.pixels, shot(near).pixels) << "the screen moves at " << near << " ms";
     const auto* f = gif_frame_at(frames, ms * kMs);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->canvas.pixels, nearest(at, 640, 480).pixels) << ms << " ms";

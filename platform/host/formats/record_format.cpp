@@ -17,6 +17,11 @@ RecordSize default_record_size(RecordFormat format) {
   return {1440, 1080};
 }
 
+std::optional<int> default_record_fps(RecordFormat format) {
+  if (format == RecordFormat::kGif) return kGifFps;
+  return std::nullopt;
+}
+
 std::optional<std::string> check_record_size(RecordSize size) {
   constexpr int kMinW = 64, kMinH = 48, kMaxW = 3840, kMaxH = 2880;
   if (size.width < kMinW || size.height < kMinH || size.width > kMaxW || size.height > kMaxH)

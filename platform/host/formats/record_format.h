@@ -29,6 +29,13 @@ struct RecordSize {
 // repeating them, VGA's own 640x480, which keeps the files small.
 RecordSize default_record_size(RecordFormat format);
 
+// The frame rate a format records at when none is asked for: every refresh
+// for the videos (nullopt), and for the GIF kGifFps, which keeps wave's whole
+// run, whose moving pictures change most of the screen at every refresh,
+// under 10 MB (README, Recordings).
+inline constexpr int kGifFps = 12;
+std::optional<int> default_record_fps(RecordFormat format);
+
 // The limits of --record-size: both sides even (the videos' 4:2:0 colour
 // covers 2x2 pixels), from 64x48 to 3840x2880. nullopt when `size` is
 // allowed, else a message saying why not.

@@ -46,7 +46,7 @@ struct LaunchOptions {
   std::string trace_file;
   std::string record_file;                // --record: one of kRecordEndings
   std::optional<RecordSize> record_size;  // --record-size; the format's default when absent
-  std::optional<int> record_fps;          // --record-fps; every refresh when absent
+  std::optional<int> record_fps;          // --record-fps; the format's default when absent
   double speed = 1.0;
   bool fullscreen = false;
   TerminalColours colours = TerminalColours::kAuto;

@@ -114,6 +114,7 @@ void SharpScaler::configure(int src_w, int src_h, int dst_w, int dst_h) {
   if (src_w == src_w_ && src_h == src_h_ && dst_w == dst_w_ && dst_h == dst_h_) return;
   src_w_ = src_w, src_h_ = src_h, dst_w_ = dst_w, dst_h_ = dst_h;
   have_last_ = false;
+  row_cache_of_[0] = row_cache_of_[1] = -1;
   if (src_w <= 0 || src_h <= 0 || dst_w <= 0 || dst_h <= 0) {
     cols_.clear(), rows_.clear();
     return;
@@ -134,9 +135,9 @@ void SharpScaler::configure(int src_w, int src_h, int dst_w, int dst_h) {
   col_weights_.resize(cols_.size() * 4);
   for (std::size_t x = 0; x < cols_.size(); ++x)
     std::fill_n(&col_weights_[x * 4], 4, static_cast<std::uint16_t>(cols_[x].w));
-  wide_rows_.assign(static_cast<std::size_t>(src_h) * static_cast<std::size_t>(dst_w), 0);
-  last_src_.assign(static_cast<std::size_t>(src_h) * static_cast<std::size_t>(src_w), 0);
-  src_changed_.assign(static_cast<std::size_t>(src_h), 0);
+  // scale_changes' rows are made when it first runs (scale_row needs none).
+  wide_rows_.clear();
+  last_src_.clear();
 }
 
 void SharpScaler::scale_across(const std::uint32_t* in, std::uint32_t* out) const {
@@ -175,6 +176,32 @@ void SharpScaler::scale_down(int y, std::uint32_t* out) const {
   mix_rows(a, wide_rows_.data() + static_cast<std::size_t>(t.b) * w, t.w, out, dst_w_);
 }
 
+void SharpScaler::scale_row(const std::uint32_t* src, int y, std::uint32_t* out) {
+  if (cols_.empty() || rows_.empty()) return;
+  if (y == 0) row_cache_of_[0] = row_cache_of_[1] = -1;  // a new pass, maybe a new picture
+  const Tap& t = rows_[static_cast<std::size_t>(y)];
+  // Each source row the output row needs, scaled across into the cache when
+  // it is not there yet; the other row needed stays.
+  const std::uint32_t* wide[2] = {};
+  const int need[2] = {t.a, t.b};
+  for (int k = 0; k < 2; ++k) {
+    int slot = row_cache_of_[0] == need[k] ? 0 : row_cache_of_[1] == need[k] ? 1 : -1;
+    if (slot < 0) {
+      slot = row_cache_of_[0] == need[1 - k] ? 1 : 0;
+      row_cache_[slot].resize(static_cast<std::size_t>(dst_w_));
+      scale_across(src + static_cast<std::size_t>(need[k]) * static_cast<std::size_t>(src_w_),
+                   row_cache_[slot].data());
+      row_cache_of_[slot] = need[k];
+    }
+    wide[k] = row_cache_[slot].data();
+  }
+  if (t.w == 0) {
+    std::memcpy(out, wide[0], static_cast<std::size_t>(dst_w_) * sizeof(std::uint32_t));
+    return;
+  }
+  mix_rows(wide[0], wide[1], t.w, out, dst_w_);
+}
+
 void SharpScaler::scale(const std::uint32_t* src, std::uint32_t* dst, int dst_pitch) {
   forget();
   scale_changes(src, dst, dst_pitch);
@@ -186,6 +213,12 @@ const std::vector<SharpScaler::Band>& SharpScaler::scale_changes(const std::uint
   bands_.clear();
   if (cols_.empty() || rows_.empty()) return bands_;
   const auto sw = static_cast<std::size_t>(src_w_);
+  if (wide_rows_.empty()) {
+    wide_rows_.assign(static_cast<std::size_t>(src_h_) * static_cast<std::size_t>(dst_w_), 0);
+    last_src_.assign(static_cast<std::size_t>(src_h_) * sw, 0);
+    src_changed_.assign(static_cast<std::size_t>(src_h_), 0);
+    have_last_ = false;
+  }
   const auto row_bytes = sw * sizeof(std::uint32_t);
   for (int y = 0; y < src_h_; ++y) {
     const std::uint32_t* in = src + static_cast<std::size_t>(y) * sw;

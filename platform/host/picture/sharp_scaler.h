@@ -45,6 +45,11 @@ class SharpScaler {
                                          int dst_pitch);
   // The destination was overwritten: the next scale_changes writes it whole.
   void forget() { have_last_ = false; }
+  // Output row `y` alone (dst_w pixels), for a destination made row by row
+  // and not kept: the one or two source rows it mixes are scaled across into
+  // a cache of two rows, so that rows taken top to bottom scale each source
+  // row across once. A pass over a picture begins at row 0.
+  void scale_row(const std::uint32_t* src, int y, std::uint32_t* out);
 
  private:
   // Output = src[a] * (256 - w) + src[b] * w, w in 0..255 (0: src[a] alone).
@@ -64,6 +69,10 @@ class SharpScaler {
   std::vector<std::uint32_t> last_src_;     // the source last scaled
   bool have_last_ = false;
   std::vector<std::uint8_t> src_changed_;  // a flag per source row
+  // scale_row's two source rows scaled across, and which rows they are (-1:
+  // none). A row is looked for in either, and the one not needed replaced.
+  std::vector<std::uint32_t> row_cache_[2];
+  int row_cache_of_[2] = {-1, -1};
   std::vector<Band> bands_;
 };
 

@@ -30,10 +30,13 @@ void RecorderThread::frame(const Picture& picture, Micros at_us) {
   Job job;
   job.kind = Job::Kind::kFrame;
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !spare_.empty() || pictures_ < kPictures; });
     if (!spare_.empty()) {
       job.picture = std::move(spare_.back());
       spare_.pop_back();
+    } else {
+      ++pictures_;
     }
   }
   job.picture.width = picture.width;
@@ -82,7 +85,8 @@ void RecorderThread::work() {
       case Job::Kind::kFrame: {
         inner_->frame(job.picture, job.at_us);
         std::lock_guard lock(mutex_);
-        if (spare_.size() < kQueueLength) spare_.push_back(std::move(job.picture));
+        spare_.push_back(std::move(job.picture));
+        changed_.notify_all();
         break;
       }
       case Job::Kind::kAudio:

@@ -4,8 +4,10 @@
 //
 // In:  the Recorder calls, on the run's thread.
 // Out: the same calls, in the same order, on the recorder's thread. Pictures
-//      are copied into a short queue; when it is full the run waits for the
-//      encoder, so no frame is ever dropped. Errors come back at close().
+//      are copied into one of a few picture buffers; when none is free the
+//      run waits for the encoder, so no frame is ever dropped and memory
+//      stays bounded however much faster the emulation goes. Errors come
+//      back at close().
 #pragma once
 
 #include <condition_variable>
@@ -35,7 +37,10 @@ class RecorderThread final : public Recorder {
   std::uint64_t frames() const { return frames_; }
 
  private:
-  static constexpr std::size_t kQueueLength = 8;
+  // Picture buffers: one the recorder works on, one the run fills.
+  static constexpr std::size_t kPictures = 2;
+  // Calls waiting: a refresh brings a frame and the sound up to it.
+  static constexpr std::size_t kQueueLength = 2 * kPictures + 2;
 
   struct Job {
     enum class Kind { kFrame, kAudio, kClose } kind = Kind::kFrame;
@@ -52,7 +57,8 @@ class RecorderThread final : public Recorder {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Job> jobs_;
-  std::vector<Picture> spare_;  // pictures done with, to copy the next into
+  std::vector<Picture> spare_;  // picture buffers free to copy the next into
+  std::size_t pictures_ = 0;    // picture buffers made so far, kPictures at most
   bool close_ok_ = false;
   std::string close_error_;
   std::size_t tones_sent_ = 0;  // of the run's history

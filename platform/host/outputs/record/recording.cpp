@@ -33,6 +33,7 @@ bool Recording::start(Machine& machine, std::string& error) {
     return false;
   }
   const RecordSize size = settings_.size.value_or(default_record_size(*format));
+  if (!settings_.fps) settings_.fps = default_record_fps(*format);
   FramePeriod period;
   if (settings_.fps) period = FramePeriod{1, *settings_.fps};
   recorder_ = std::make_unique<RecorderThread>(make_recorder(*format));

@@ -7,10 +7,11 @@
 //      at the end.
 // Out: frames and sound for a Recorder (on its own thread), and progress
 //      lines on standard error when asked for.
-// Timing: by default each refresh is one frame at its exact emulated moment
-// (70.086 Hz). With a chosen rate N, frame k is the picture the display shows
-// at k/N s after the start: the picture of the last refresh that began at or
-// before that moment.
+// Timing: by default a video has each refresh as one frame at its exact
+// emulated moment (70.086 Hz). With a rate N (chosen, or the GIF's default,
+// record_format.h), frame k is the picture the display shows at k/N s after
+// the start: the picture of the last refresh that began at or before that
+// moment.
 // The end: when the program leaves a screen that no refresh showed (wave's
 // exit screen is drawn just before it ends), that screen is a frame at the
 // end and the refreshes go on showing it for kEndHoldUs more, as the window

@@ -49,6 +49,33 @@ Settings settings_for(RecordFormat format) {
   return {"libx264", "aac", 128000};
 }
 
+// libx264's threads. It encodes several frames at once, one a thread, and
+// holds for each about two input pictures and a reference picture with its
+// half-pixel planes: some 11 bytes a pixel, 17 MB a thread at 1440x1080 and
+// 120 MB at 3840x2880 (its own choice, one and a half threads a core, took
+// 500 MB and 2.6 GB). So as many frame threads as kX264Budget holds, up to
+// one a core; where that is fewer than three, one frame at a time cut in
+// slices, one a thread, which holds no more than a single frame thread and
+// at large sizes goes twice as fast.
+constexpr std::size_t kX264BytesPerPixel = 11;
+constexpr std::size_t kX264Budget = 90u << 20;
+constexpr int kMinFrameThreads = 3;
+constexpr int kSliceThreads = 8;
+
+struct X264Threads {
+  int count = 1;
+  bool sliced = false;
+};
+
+X264Threads x264_threads(RecordSize size) {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const std::size_t per_thread = kX264BytesPerPixel * static_cast<std::size_t>(size.width) *
+                                 static_cast<std::size_t>(size.height);
+  const int frames = std::min(cores, static_cast<int>(kX264Budget / per_thread));
+  if (frames >= kMinFrameThreads || frames >= cores) return {std::max(frames, 1), false};
+  return {std::min(cores, kSliceThreads), true};
+}
+
 }  // namespace
 
 VideoRecorder::~VideoRecorder() { release(); }
@@ -71,6 +98,7 @@ void VideoRecorder::release() {
   last_frame_ = nullptr;
   av_frame_free(&audio_frame_);
   file_.discard();  // when not committed: the temporary goes
+  huge_pages_off_.reset();
 }
 
 void VideoRecorder::fail(const std::string& what, int av_error) {
@@ -90,6 +118,7 @@ bool VideoRecorder::open(const std::string& path, RecordSize size, FramePeriod p
   // Into a temporary beside the file (output_file.h), which the muxer opens
   // by its name, as it opens it again to move the MP4's index first.
   if (!file_.open(path, error)) return false;
+  huge_pages_off_ = std::make_unique<HugePagesOff>();
   const char* container = format_ == RecordFormat::kWebm ? "webm" : "mp4";
   int code =
       avformat_alloc_output_context2(&out_, nullptr, container, file_.writing_path().c_str());
@@ -119,8 +148,11 @@ bool VideoRecorder::open(const std::string& path, RecordSize size, FramePeriod p
     return false;
   }
   header_written_ = true;
-  // A quarter of the cores: the encoder's own threads want the rest.
-  convert_threads_ = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u));
+  // Two threads where there are eight cores or more (the encoder's own
+  // threads want the rest), each with a frame to convert into, and two more
+  // frames: the latest picture's (for repeats) and one converted, to send.
+  convert_threads_ = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 4, 1u, 2u));
+  max_frames_ = static_cast<std::size_t>(convert_threads_) + 2;
   converters_ = std::make_unique<ConvertPool>(convert_threads_, size);
   return true;
 }
@@ -163,6 +195,12 @@ bool VideoRecorder::open_video(std::string& error) {
     video_->max_b_frames = 0;
     av_dict_set(&options, "crf", "20", 0);
     av_dict_set(&options, "profile", "high", 0);
+    const X264Threads threads = x264_threads(size_);
+    video_->thread_count = threads.count;
+    // Without a thread of its own for the look-ahead libx264 holds one
+    // input picture less, and makes the same stream.
+    av_dict_set(&options, "x264-params", threads.sliced ? "sliced-threads=1" : "sync-lookahead=0",
+                0);
   }
   const int code = avcodec_open2(video_, codec, &options);
   av_dict_free(&options);
@@ -228,11 +266,21 @@ std::int64_t VideoRecorder::pts_of(Micros at_us) const {
 AVFrame* VideoRecorder::writable_frame() {
   // A frame the encoder has let go of is written again: fresh buffers of a
   // few megabytes a frame would cost their page faults each time.
-  for (AVFrame* frame : pool_)
-    if (frame != last_frame_ && av_frame_is_writable(frame) &&
-        std::none_of(pending_.begin(), pending_.end(),
-                     [frame](const Pending& p) { return p.frame == frame; }))
-      return frame;
+  const auto is_free = [this](AVFrame* frame) {
+    return frame != last_frame_ && av_frame_is_writable(frame) &&
+           std::none_of(pending_.begin(), pending_.end(),
+                        [frame](const Pending& p) { return p.frame == frame; });
+  };
+  for (;;) {
+    for (AVFrame* frame : pool_)
+      if (is_free(frame)) return frame;
+    // All in use: the oldest goes to the encoder once converted, which frees
+    // its frame (libx264 and libvpx copy what they keep). Only when none can
+    // go (the latest alone is pending) is another frame made.
+    if (pool_.size() < max_frames_ || pending_.size() < 2) break;
+    send_front(0);
+    if (!error_.empty()) return nullptr;
+  }
   AVFrame* frame = av_frame_alloc();
   frame->format = AV_PIX_FMT_YUV420P;
   frame->width = size_.width;
@@ -286,32 +334,34 @@ void VideoRecorder::frame(const Picture& picture, Micros at_us) {
 }
 
 void VideoRecorder::send_pending(bool all, std::int64_t end_pts) {
-  // Without `all`, the oldest frames go once converted; the pool is kept
-  // busy with a few frames in hand, and waited for when more are.
-  const auto in_hand = static_cast<std::size_t>(2 * convert_threads_);
+  // Without `all`, the oldest frames go as they come out of the pool
+  // converted; writable_frame waits for them when every frame is in use.
   while (error_.empty() && !pending_.empty() && (all || pending_.size() > 1)) {
-    Pending& front = pending_.front();
-    if (front.converted.valid()) {
-      if (!all && pending_.size() <= in_hand &&
-          front.converted.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        return;
-      front.converted.wait();
-    }
-    const std::int64_t duration = pending_.size() > 1
-                                      ? pending_[1].pts - front.pts
-                                      : std::max<std::int64_t>(1, end_pts - front.pts);
-    // The encoder keeps a reference to the frame's buffers, so a repeated
-    // picture costs no copy.
-    AVFrame* frame = av_frame_clone(front.frame);
-    frame->pts = front.pts;
-    frame->pict_type = AV_PICTURE_TYPE_NONE;
-    durations_[front.pts] = duration;
-    const int code = avcodec_send_frame(video_, frame);
-    av_frame_free(&frame);
-    pending_.pop_front();
-    if (code < 0) return fail("a frame", code);
-    drain(video_, video_stream_);
+    const Pending& front = pending_.front();
+    if (!all && front.converted.valid() &&
+        front.converted.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+      return;
+    send_front(end_pts);
   }
+}
+
+void VideoRecorder::send_front(std::int64_t end_pts) {
+  Pending& front = pending_.front();
+  if (front.converted.valid()) front.converted.wait();
+  const std::int64_t duration = pending_.size() > 1
+                                    ? pending_[1].pts - front.pts
+                                    : std::max<std::int64_t>(1, end_pts - front.pts);
+  // The encoder keeps a reference to the frame's buffers, so a repeated
+  // picture costs no copy.
+  AVFrame* frame = av_frame_clone(front.frame);
+  frame->pts = front.pts;
+  frame->pict_type = AV_PICTURE_TYPE_NONE;
+  durations_[front.pts] = duration;
+  const int code = avcodec_send_frame(video_, frame);
+  av_frame_free(&frame);
+  pending_.pop_front();
+  if (code < 0) return fail("a frame", code);
+  drain(video_, video_stream_);
 }
 
 void VideoRecorder::drain(AVCodecContext* codec, AVStream* stream) {

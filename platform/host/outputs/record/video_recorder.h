@@ -17,6 +17,9 @@
 //      refresh is 14368 of them) or of 1/N s for a chosen rate, which the MP4
 //      keeps exactly and the WebM to the millisecond its format counts in. A
 //      picture equal to the last is not converted again.
+// Memory: a fixed few frames to convert into, the next picture waiting for
+// one (and the run, through recorder_thread.h, for it), and libx264 on as
+// many threads as the frames it holds for each allow (video_recorder.cpp).
 // Sound: the speaker synthesized at 48 kHz mono (speaker_synth.h) from the
 // first frame's time on, sample n at n / 48000 s after it, so sound and
 // picture share one clock.
@@ -32,6 +35,7 @@
 
 #include "platform/host/formats/output_file.h"
 #include "platform/host/outputs/record/convert_pool.h"
+#include "platform/host/outputs/record/huge_pages_off.h"
 #include "platform/host/outputs/record/recorder.h"
 #include "platform/host/sound/speaker_synth.h"
 
@@ -63,6 +67,9 @@ class VideoRecorder final : public Recorder {
   // Sends the converted pending frames whose durations are known; with
   // `all`, every one, the last lasting until `end_pts`.
   void send_pending(bool all, std::int64_t end_pts = 0);
+  // Sends the oldest pending frame once converted (the last lasting until
+  // `end_pts`).
+  void send_front(std::int64_t end_pts);
   void send_audio_frames(bool flush);
   void drain(AVCodecContext* codec, AVStream* stream);
   void fail(const std::string& what, int av_error);
@@ -82,10 +89,12 @@ class VideoRecorder final : public Recorder {
   AVStream* sound_stream_ = nullptr;
   AVPacket* packet_ = nullptr;
   bool header_written_ = false;
+  std::unique_ptr<HugePagesOff> huge_pages_off_;  // while the encoders are open
 
   // Pictures: each new one converted on the pool into a frame of pool_,
   // then sent to the encoder in order once converted and once the next
-  // frame's time (its duration) is known.
+  // frame's time (its duration) is known. The pool has a fixed number of
+  // frames; when all are in use the next picture waits for the oldest.
   struct Pending {
     std::int64_t pts = 0;
     AVFrame* frame = nullptr;
@@ -94,6 +103,7 @@ class VideoRecorder final : public Recorder {
   std::unique_ptr<ConvertPool> converters_;
   int convert_threads_ = 1;
   std::vector<AVFrame*> pool_;  // frames to convert into, each freed at the end
+  std::size_t max_frames_ = 3;  // the pool's size, once made
   std::deque<Pending> pending_;
   AVFrame* last_frame_ = nullptr;  // the latest picture's frame, for repeats
   Picture last_source_;

@@ -12,14 +12,15 @@
 namespace pc::host {
 namespace {
 
-// Packed 0x00YYUUVV planes into 4:2:0: Y as it is, U and V as the mean of
-// each 2x2 block (the chroma sample at the block's centre).
-void split_planes(const std::uint32_t* yuv, int w, int h, std::uint8_t* const planes[],
-                  const int strides[]) {
-  for (int y = 0; y < h; ++y) {
+// Two rows of packed 0x00YYUUVV pixels, `w` each, into rows `y` and `y + 1`
+// of Y and row y / 2 of U and V: Y as it is, U and V as the mean of each 2x2
+// block (the chroma sample at the block's centre).
+void split_rows(const std::uint32_t* yuv, int w, int y, std::uint8_t* const planes[],
+                const int strides[]) {
+  for (int k = 0; k < 2; ++k) {
     const std::uint32_t* __restrict in =
-        yuv + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-    std::uint8_t* __restrict out = planes[0] + static_cast<std::ptrdiff_t>(y) * strides[0];
+        yuv + static_cast<std::size_t>(k) * static_cast<std::size_t>(w);
+    std::uint8_t* __restrict out = planes[0] + static_cast<std::ptrdiff_t>(y + k) * strides[0];
     int x = 0;
 #if defined(__SSE2__)
     // 16 pixels at a time: byte 2 of each (values up to 255 survive the
@@ -36,21 +37,18 @@ void split_planes(const std::uint32_t* yuv, int w, int h, std::uint8_t* const pl
 #endif
     for (; x < w; ++x) out[x] = static_cast<std::uint8_t>(in[x] >> 16);
   }
-  for (int y = 0; y < h / 2; ++y) {
-    const std::uint32_t* __restrict a =
-        yuv + static_cast<std::size_t>(2 * y) * static_cast<std::size_t>(w);
-    const std::uint32_t* __restrict b = a + w;
-    std::uint8_t* __restrict u = planes[1] + static_cast<std::ptrdiff_t>(y) * strides[1];
-    std::uint8_t* __restrict v = planes[2] + static_cast<std::ptrdiff_t>(y) * strides[2];
-    for (int x = 0; x < w / 2; ++x) {
-      const std::uint32_t p = a[2 * x], q = a[2 * x + 1], r = b[2 * x], s = b[2 * x + 1];
-      // U and V summed at once in their 16-bit halves (each sum below 1024).
-      const std::uint32_t sum =
-          ((p & 0xFF00u) << 8 | (p & 0xFFu)) + ((q & 0xFF00u) << 8 | (q & 0xFFu)) +
-          ((r & 0xFF00u) << 8 | (r & 0xFFu)) + ((s & 0xFF00u) << 8 | (s & 0xFFu)) + 0x00020002u;
-      u[x] = static_cast<std::uint8_t>(sum >> 18);
-      v[x] = static_cast<std::uint8_t>((sum & 0xFFFFu) >> 2);
-    }
+  const std::uint32_t* __restrict a = yuv;
+  const std::uint32_t* __restrict b = a + w;
+  std::uint8_t* __restrict u = planes[1] + static_cast<std::ptrdiff_t>(y / 2) * strides[1];
+  std::uint8_t* __restrict v = planes[2] + static_cast<std::ptrdiff_t>(y / 2) * strides[2];
+  for (int x = 0; x < w / 2; ++x) {
+    const std::uint32_t p = a[2 * x], q = a[2 * x + 1], r = b[2 * x], s = b[2 * x + 1];
+    // U and V summed at once in their 16-bit halves (each sum below 1024).
+    const std::uint32_t sum =
+        ((p & 0xFF00u) << 8 | (p & 0xFFu)) + ((q & 0xFF00u) << 8 | (q & 0xFFu)) +
+        ((r & 0xFF00u) << 8 | (r & 0xFFu)) + ((s & 0xFF00u) << 8 | (s & 0xFFu)) + 0x00020002u;
+    u[x] = static_cast<std::uint8_t>(sum >> 18);
+    v[x] = static_cast<std::uint8_t>((sum & 0xFFFFu) >> 2);
   }
 }
 
@@ -92,18 +90,24 @@ void YuvConverter::convert(const Picture& picture, RecordSize size, std::uint8_t
   for (std::size_t i = 0; i < picture.pixels.size(); ++i)
     source_[i] = colours_.of(picture.pixels[i]);
   // The 4:3 picture in the middle, black bars beside or above it when the
-  // size is not 4:3 (as the window shows it).
+  // size is not 4:3 (as the window shows it). Two rows at a time, so that
+  // only two rows of the scaled picture are ever held.
   const Rect r = fit_four_by_three(size.width, size.height);
-  const std::size_t count =
-      static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
-  if (scaled_.size() != count) scaled_.assign(count, yuv_of(0x000000));
+  const auto w = static_cast<std::size_t>(size.width);
+  const std::uint32_t black = yuv_of(0x000000);
+  rows_.assign(2 * w, black);
   scaler_.configure(picture.width, picture.height, r.w, r.h);
-  scaler_.scale(source_.data(),
-                scaled_.data() +
-                    static_cast<std::size_t>(r.y) * static_cast<std::size_t>(size.width) +
-                    static_cast<std::size_t>(r.x),
-                size.width);
-  split_planes(scaled_.data(), size.width, size.height, planes, strides);
+  for (int y = 0; y + 1 < size.height; y += 2) {
+    for (int k = 0; k < 2; ++k) {
+      std::uint32_t* row = rows_.data() + static_cast<std::size_t>(k) * w;
+      const int in_rect = y + k - r.y;
+      if (in_rect >= 0 && in_rect < r.h)
+        scaler_.scale_row(source_.data(), in_rect, row + r.x);  // the bars beside stay black
+      else
+        std::fill(row, row + w, black);
+    }
+    split_rows(rows_.data(), size.width, y, planes, strides);
+  }
 }
 
 }  // namespace pc::host

@@ -7,8 +7,8 @@
 // picture, as packed 0x00YYUUVV, goes through the window's sharp scaler
 // (sharp_scaler.h), which mixes Y, U and V as it would mix R, G and B (the
 // conversion is linear, so this is the window's picture converted, to within
-// rounding); Y is kept as it is and U and V are the means of 2x2 blocks (the
-// colour sample at each block's centre).
+// rounding), two output rows at a time; Y is kept as it is and U and V are
+// the means of 2x2 blocks (the colour sample at each block's centre).
 #pragma once
 
 #include <cstdint>
@@ -44,7 +44,7 @@ class YuvConverter {
   Colours colours_;
   SharpScaler scaler_;
   std::vector<std::uint32_t> source_;  // the picture as packed YUV
-  std::vector<std::uint32_t> scaled_;  // the same at the recording's size
+  std::vector<std::uint32_t> rows_;    // two rows of it at the recording's size
 };
 
 }  // namespace pc::host
