@@ -44,6 +44,7 @@
 #include "platform/host/window/audio_output.h"
 #include "platform/host/window/fullscreen.h"
 #include "platform/host/window/screenshots.h"
+#include "platform/host/window/sdl_audio_device.h"
 #include "platform/host/window/sdl_keys.h"
 #include "platform/host/window/sdl_video.h"
 #include "platform/host/window/window_events.h"
@@ -66,7 +67,7 @@ class WindowHost final : public Frontend {
       : program_(std::move(program)),
         window_(window),
         picture_(window, std::move(presenter)),
-        audio_(options.speed),
+        audio_(options.speed, std::make_unique<SdlAudioDevice>()),
         pace_(options.speed),
         fullscreen_(window),
         events_(
@@ -100,14 +101,14 @@ class WindowHost final : public Frontend {
   }
 
   void pass_time(Machine& machine, Micros to_us) override {
-    audio_.fill_until(machine.speaker.history(), to_us);
+    audio_.hand_over(machine.speaker.history(), to_us, pace_);
     const auto target = pace_.wall_for(to_us);
     if (pace_.may_run_ahead(target, WallClock::now())) return;
     events_.sleep_until(target);
     if (quit_) stop();  // a stop signal: the Run stops the run at its next wait
     if (WallClock::now() - target > kMaxLag) {
       pace_.anchor(WallClock::now(), to_us);
-      audio_.skip_until(machine.speaker.history(), to_us);
+      audio_.hand_over(machine.speaker.history(), to_us, pace_);
     }
   }
 
