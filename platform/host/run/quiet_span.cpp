@@ -38,4 +38,6 @@ bool QuietSpan::unchanged_now(const Machine& machine) const {
   return holds(machine) && machine.now_us() < refresh_start_or_never(next_change_);
 }
 
+bool QuietSpan::keys_due(const Machine& machine) const { return machine.now_us() >= slept_to_us_; }
+
 }  // namespace pc::host

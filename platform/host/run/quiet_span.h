@@ -12,8 +12,14 @@
 // next event (a scripted key, a shot) and its own input. The Machine still
 // goes through every refresh and every moment the program sees, exactly as
 // before, only in one go once the host wakes: the program cannot tell.
+//
+// A host's use: in pass_time, nothing when slept_through(to_us); else sleep
+// on its input until wall_for(until(...)) (at least to wall_for(to_us)), then
+// woke(). In on_refresh, no look when unchanged_now(), else looked() after
+// the look. Keys typed only when keys_due().
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -42,12 +48,24 @@ class QuietSpan {
   // not look at it.
   bool unchanged_now(const Machine& machine) const;
 
+  // The host woke from a sleep meant to last to `until_us`, when the wall
+  // clock had reached emulated time `reached_us`: the stretches up to the
+  // earlier of the two are slept through already.
+  void woke(Micros until_us, Micros reached_us) { slept_to_us_ = std::min(until_us, reached_us); }
+  // The stretch ending at `to_us` needs no sleep: the Machine goes through it
+  // in one go.
+  bool slept_through(Micros to_us) const { return to_us <= slept_to_us_; }
+  // Keys that came during a sleep are typed once the Machine has reached the
+  // moment they came at, not while it goes through what was slept through.
+  bool keys_due(const Machine& machine) const;
+
  private:
   // The last look holds: nothing but time has passed since.
   bool holds(const Machine& machine) const;
 
   std::optional<Micros> looked_us_;
   std::uint64_t next_change_ = 0;
+  Micros slept_to_us_ = 0;
 };
 
 }  // namespace pc::host

@@ -108,8 +108,7 @@ class WindowHost final : public Frontend {
   }
 
   void pass_time(Machine& machine, Micros to_us) override {
-    // Slept through already: the Machine goes through it in one go.
-    if (to_us <= caught_up_us_) return;
+    if (quiet_.slept_through(to_us)) return;
     Micros until = to_us;
     if (live_input_.empty() && picture_.settled(WallClock::now()))
       until = quiet_.until(machine, to_us, run()->next_event_us(machine, machine.now_us()));
@@ -126,16 +125,12 @@ class WindowHost final : public Frontend {
     if (now - std::min(wake, std::max(target, now)) > kMaxLag) {
       pace_.anchor(now, until);
       audio_.hand_over(machine.speaker.history(), until, pace_);
-      caught_up_us_ = until;
-      return;
     }
-    caught_up_us_ = std::min(until, pace_.emulated_at(now));
+    quiet_.woke(until, pace_.emulated_at(now));
   }
 
-  // Keys typed while the Machine goes through time the host slept through
-  // wait for the moment the wall clock had reached when they came.
   void on_time(Machine& machine) override {
-    if (machine.now_us() >= caught_up_us_) type_live_input(machine);
+    if (quiet_.keys_due(machine)) type_live_input(machine);
   }
 
   void on_refresh(Machine& machine) override {
@@ -147,7 +142,7 @@ class WindowHost final : public Frontend {
   void poll_key(Machine& machine) override {
     events_.drain_if_due();
     if (quit_) stop();
-    if (machine.now_us() >= caught_up_us_) type_live_input(machine);
+    if (quiet_.keys_due(machine)) type_live_input(machine);
   }
 
   bool wait_for_key(Machine& machine, std::string&) override {
@@ -294,7 +289,6 @@ class WindowHost final : public Frontend {
   WindowFullscreen fullscreen_;
   WindowEvents events_;
   QuietSpan quiet_;
-  Micros caught_up_us_ = 0;  // emulated time the host has slept through
 
   std::optional<RecordSize> record_size_;
   std::optional<int> record_fps_;
