@@ -42,6 +42,10 @@ class RealTimePace {
     next_look_ = now + kRunAhead;
     return false;
   }
+  // The host has just slept and read its input: a stretch due within
+  // kRunAhead from now need not be slept through (wave's 64 us retrace after
+  // the sleep to its start).
+  void woke(WallClock::time_point now) { next_look_ = now + kRunAhead; }
 
   // The emulated time due at `wall`; the anchor's before it.
   Micros emulated_at(WallClock::time_point wall) const {

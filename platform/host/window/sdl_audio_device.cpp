@@ -36,26 +36,17 @@ class AlsaReportsHeld {
 
 SdlAudioDevice::SdlAudioDevice() = default;
 
-SdlAudioDevice::~SdlAudioDevice() {
-  close();
-  if (audio_up_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  alsa_reports_held_.reset();
-}
-
-bool SdlAudioDevice::start_audio() {
-  if (audio_up_) return true;
-  alsa_reports_held_ = std::make_unique<AlsaReportsHeld>();
-  if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    alsa_reports_held_.reset();
-    return false;
-  }
-  audio_up_ = true;
-  return true;
-}
+SdlAudioDevice::~SdlAudioDevice() { close(); }
 
 bool SdlAudioDevice::open(int rate, int frames, Pull pull) {
   close();
-  if (!start_audio()) return false;
+  // SDL's audio part is up only while the device is open: ALSA's part of it
+  // has a thread of its own that looks for new devices ten times a second.
+  alsa_reports_held_ = std::make_unique<AlsaReportsHeld>();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    alsa_reports_held_.reset();
+    return false;
+  }
   pull_ = std::move(pull);
   SDL_AudioSpec want{};
   want.freq = rate;
@@ -66,7 +57,11 @@ bool SdlAudioDevice::open(int rate, int frames, Pull pull) {
   want.userdata = this;
   SDL_AudioSpec have{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts if it must
-  if (device_ == 0) return false;
+  if (device_ == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    alsa_reports_held_.reset();
+    return false;
+  }
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
@@ -75,6 +70,8 @@ void SdlAudioDevice::close() {
   if (device_ == 0) return;
   SDL_CloseAudioDevice(device_);  // waits for the callback in progress
   device_ = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  alsa_reports_held_.reset();
 }
 
 void SdlAudioDevice::callback(void* self, Uint8* stream, int len) {

@@ -1,7 +1,7 @@
 // The default SDL audio device, opened and closed as the audio output asks:
 // SDL's audio thread calls back for each buffer, which is asked of the
-// output's pull (audio_device.h). While the device is closed SDL's thread is
-// gone: a silent run costs nothing for sound. With no audio device (a CI
+// output's pull (audio_device.h). While the device is closed SDL's audio part
+// is down with its threads: a silent run costs nothing for sound. With no audio device (a CI
 // machine) open() is false and the run is silent.
 #pragma once
 
@@ -27,11 +27,8 @@ class SdlAudioDevice final : public AudioDevice {
 
  private:
   static void callback(void* self, Uint8* stream, int len);
-  // SDL's audio part, up from the first open to the device's end.
-  bool start_audio();
 
   SDL_AudioDeviceID device_ = 0;
-  bool audio_up_ = false;
   Pull pull_;
   std::unique_ptr<AlsaReportsHeld> alsa_reports_held_;
 };

@@ -127,6 +127,7 @@ class WindowHost final : public Frontend {
       audio_.hand_over(machine.speaker.history(), until, pace_);
     }
     quiet_.woke(until, pace_.emulated_at(now));
+    pace_.woke(now);
   }
 
   void on_time(Machine& machine) override {
