@@ -41,6 +41,12 @@ TEST(NextPictureChange, IsTheNextBlinkPhaseOfWhatBlinksOnThePage) {
     EXPECT_EQ(next_picture_change(false, screen, c.refresh), c.want) << c.what;
   }
   EXPECT_EQ(next_picture_change(true, TextScreen{}, 5), kNoPictureChange) << "256 colours";
+  // A terminal's own cursor blinks by itself: only the blinking cell counts.
+  vga.text[1] = 0x87;
+  int10_set_cursor_shape(services, 0x06, 0x07);
+  TextScreen screen;
+  resolve_text_screen(vga, 5, screen);
+  EXPECT_EQ(next_picture_change(false, screen, 5, false), 32u) << "a terminal's cursor";
 }
 
 // A host that looks at every refresh (the picture next changing at the next

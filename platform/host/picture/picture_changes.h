@@ -19,6 +19,9 @@ namespace pc::host {
 inline constexpr std::uint64_t kNoPictureChange = std::numeric_limits<std::uint64_t>::max();
 
 // `screen` is the text screen resolved at `refresh` (ignored in graphics).
-std::uint64_t next_picture_change(bool graphics, const TextScreen& screen, std::uint64_t refresh);
+// `cursor_phases` false: the host shows the cursor without its phases (a
+// terminal's own cursor, which blinks by itself).
+std::uint64_t next_picture_change(bool graphics, const TextScreen& screen, std::uint64_t refresh,
+                                  bool cursor_phases = true);
 
 }  // namespace pc::host
