@@ -244,6 +244,7 @@ void resolve_text_screen(const Vga& vga, std::uint64_t refresh, TextScreen& out)
   const unsigned cursor_at = crtc.cursor_location();
   TextCursor& cursor = out.cursor;
   cursor = TextCursor{};
+  bool blinking = false;
   for (int row = 0; row < kTextRows; ++row) {
     for (int col = 0; col < kTextColumns; ++col) {
       const int i = row * kTextColumns + col;
@@ -253,12 +254,14 @@ void resolve_text_screen(const Vga& vga, std::uint64_t refresh, TextScreen& out)
       cell.glyph = ch;
       cell.bg = (attr >> 4) & 7;
       cell.fg = (attr & 0x80) && !blink ? cell.bg : attr & 0x0F;
+      blinking |= (attr & 0x80) && (attr & 0x0F) != cell.bg;
       if (c == cursor_at && cursor.cell < 0) {
         cursor.cell = i;
         cursor.colour = attr & 0x0F;
       }
     }
   }
+  out.blinking = blinking;
   cursor.first_line = crtc.cursor_start();
   cursor.last_line = std::min<std::uint8_t>(crtc.cursor_end(), kCellHeight - 1);
   cursor.enabled = cursor.cell >= 0 && !crtc.cursor_disabled() &&

@@ -98,6 +98,9 @@ struct TextScreen {
   std::array<ShownCell, kTextCells> cells{};
   std::array<std::uint32_t, 16> rgb{};  // text colour -> attribute palette -> DAC, 0xRRGGBB
   TextCursor cursor;
+  // Some cell's foreground blinks (attribute bit 7, a foreground unlike its
+  // background): the picture changes with the attribute blink's phase.
+  bool blinking = false;
   // A hash of the cells and the colours: unchanged cells and colours keep it.
   std::uint64_t content_stamp = 0;
   // content_stamp together with the cursor as drawn (nothing when not shown):

@@ -23,6 +23,10 @@ std::uint8_t input_status_1(Micros t) { return in_vertical_retrace(t) ? 0x09 : 0
 }  // namespace
 
 void Machine::wait_until(Micros t_us) {
+  if (!in_key_wait_) {
+    settled_since_us_ = now_us();
+    program_resumes_us_ = t_us;
+  }
   while (now_us() < t_us) {
     const Micros now = now_us();
     const Micros refresh_next = next_refresh_start_us(now);
@@ -71,6 +75,7 @@ std::uint8_t Machine::read_input_status_1() {
 }
 
 bool Machine::type_key(KeyPress key) {
+  settled_since_us_ = now_us();  // a key wait ends; Ctrl-Break's handler runs
   if (!keyboard.push(key)) return false;
   record("key-typed", {{"ch", key.ch}, {"scan", key.scan}});
   return true;
@@ -79,6 +84,13 @@ bool Machine::type_key(KeyPress key) {
 KeyPress Machine::wait_key() {
   while (keyboard.empty()) {
     if (!host) throw RunStopped{kExitNoMoreKeys, "no keys"};
+    settled_since_us_ = now_us();
+    program_resumes_us_ = kNever;
+    in_key_wait_ = true;
+    struct KeyWaitEnds {
+      bool& in;
+      ~KeyWaitEnds() { in = false; }
+    } ends{in_key_wait_};
     host->want_key(*this);
   }
   const KeyPress key = *keyboard.pop();

@@ -89,6 +89,13 @@ class Machine {
   bool poll_key(KeyPress& key);  // DOS 06h: false when none is waiting
   void ctrl_break();             // Ctrl-Break pressed: 0000h buffered, INT 1Bh run
 
+  // For a host that sleeps through waits: since settled_since_us() only time
+  // has passed (the program began its wait then, and no key has been typed
+  // since), and the program runs again by itself at program_resumes_us():
+  // its wait's end, kNever while it waits for a key (which a key ends).
+  Micros settled_since_us() const { return settled_since_us_; }
+  Micros program_resumes_us() const { return program_resumes_us_; }
+
   [[noreturn]] void exit(int code);
   void record(std::string_view ev, std::initializer_list<TraceField> fields = {});
 
@@ -97,6 +104,9 @@ class Machine {
 
   Clock clock_;
   std::optional<Micros> last_status_read_us_;  // when Input Status 1 was last read
+  Micros settled_since_us_ = 0;
+  Micros program_resumes_us_ = 0;
+  bool in_key_wait_ = false;  // the waits of a key wait are the host's, not the program's
 };
 
 }  // namespace pc

@@ -1,6 +1,7 @@
 // The window host in a real window (run under Xvfb by CTest): the picture at
 // 4:3 with black bars, keys into the BIOS buffer, Ctrl-Break, closing the
-// window, the wall clock, F12 and the end screen with DOS's prompt.
+// window, the wall clock, blinking while the host sleeps, F12 and the end
+// screen with DOS's prompt.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -188,6 +189,26 @@ TEST_F(WindowHostTest, EmulatedTimeDoesNotRunAheadOfTheWallClockTimesTheSpeed) {
   open(4.0);
   wait_ms(400);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(99'900));
+}
+
+TEST_F(WindowHostTest, WhileTheProgramWaitsTheBlinkPhasesStillShow) {
+  // One blinking white block on a black screen, no cursor: the host sleeps
+  // from one attribute blink phase to the next (32 refreshes each).
+  for (int i = 0; i < 2000; ++i) {
+    machine_.vga.text[2 * i] = ' ';
+    machine_.vga.text[2 * i + 1] = 0x07;
+  }
+  machine_.vga.text[0] = 0xDB;
+  machine_.vga.text[1] = 0x8F;
+  int10_set_cursor_shape(services_, 0x20, 0x00);
+  open();
+  machine_.wait_until(refresh_start_us(20));
+  const Rect shown = white_box_of_window();
+  EXPECT_GT(shown.w, 0);
+  machine_.wait_until(refresh_start_us(50));  // the hidden phase: 32 to 63
+  EXPECT_NE(white_box_of_window(), shown);
+  machine_.wait_until(refresh_start_us(80));
+  EXPECT_EQ(white_box_of_window(), shown);
 }
 
 TEST_F(WindowHostTest, F12WritesTheScreenAtTheAdaptersResolutionUnderAFreshName) {

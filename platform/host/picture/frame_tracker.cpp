@@ -6,7 +6,9 @@ namespace pc::host {
 
 bool FrameTracker::update(const Vga& vga, std::uint64_t refresh, bool force) {
   force = force || shown_.pixels.empty();
-  if (!vga.graphics_mode()) {
+  looked_at_ = refresh;
+  graphics_ = vga.graphics_mode();
+  if (!graphics_) {
     resolve_text_screen(vga, refresh, text_);
     const std::uint64_t stamp = text_.picture_stamp();
     const bool same = shown_stamp_ == stamp;
@@ -22,6 +24,10 @@ bool FrameTracker::update(const Vga& vga, std::uint64_t refresh, bool force) {
     return false;
   std::swap(scratch_, shown_);
   return true;
+}
+
+std::uint64_t FrameTracker::next_change() const {
+  return next_picture_change(graphics_, text_, looked_at_);
 }
 
 }  // namespace pc::host

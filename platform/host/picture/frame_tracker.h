@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "platform/display.h"
+#include "platform/host/picture/picture_changes.h"
 #include "platform/vga.h"
 
 namespace pc::host {
@@ -24,10 +25,17 @@ class FrameTracker {
   // `force` draws it and reports a change whatever the display shows.
   bool update(const Vga& vga, std::uint64_t refresh, bool force = false);
   const Picture& shown() const { return shown_; }
+  // The refresh of the last update(), and the first refresh after it whose
+  // picture can differ while the adapter stays as it was then
+  // (picture_changes.h).
+  std::uint64_t looked_at() const { return looked_at_; }
+  std::uint64_t next_change() const;
 
  private:
   Picture shown_, scratch_;
   TextScreen text_;
+  std::uint64_t looked_at_ = 0;
+  bool graphics_ = false;
   std::optional<std::uint64_t> shown_stamp_;  // of the text screen shown; none in graphics
 };
 

@@ -3,6 +3,7 @@
 // w0 + (t - t0) / speed.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/clock.h"
@@ -41,10 +42,15 @@ class RealTimePace {
     next_look_ = now + kRunAhead;
     return false;
   }
+  // The host has just slept and read its input: a stretch due within
+  // kRunAhead from now need not be slept through (wave's 64 us retrace after
+  // the sleep to its start).
+  void woke(WallClock::time_point now) { next_look_ = now + kRunAhead; }
 
-  // The emulated time due at `wall` (not before the anchor's).
+  // The emulated time due at `wall`; the anchor's before it.
   Micros emulated_at(WallClock::time_point wall) const {
-    const double since_us = std::chrono::duration<double, std::micro>(wall - wall_base_).count();
+    const double since_us =
+        std::max(0.0, std::chrono::duration<double, std::micro>(wall - wall_base_).count());
     return emulated_base_ + static_cast<Micros>(since_us * speed_);
   }
 

@@ -10,6 +10,8 @@
 // a millisecond so that the edges do not click; a change of pitch keeps the
 // phase. Rendering is incremental: a real-time host asks for the next N
 // samples as it goes; synthesize() renders the whole run for the WAV file.
+// The samples between two changes go in one run, and a run of silence is
+// filled without synthesis, so a silent speaker costs next to nothing.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +38,14 @@ class SpeakerSynth {
   // apply at the next sample.
   void render(const std::vector<ToneChange>& history, float* out, std::size_t count);
 
+  // Whether the samples from the next one up to (not including) sample `end`
+  // are all silence: no tone plays or fades, none starts before.
+  bool silent_until(const std::vector<ToneChange>& history, std::uint64_t end) const;
+  // Goes on from sample `n` without rendering what lies between (a real-time
+  // host whose sound card's clock and its own came apart): the tone then in
+  // force fades in from there. Back only over silence.
+  void skip_to(const std::vector<ToneChange>& history, std::uint64_t n);
+
   std::uint64_t samples_rendered() const { return position_; }
   // The emulated time of sample n.
   Micros sample_time_us(std::uint64_t n) const;
@@ -43,6 +53,13 @@ class SpeakerSynth {
   std::uint64_t samples_until(Micros t_us) const;
 
  private:
+  // The first sample whose time is at or after t_us.
+  std::uint64_t first_sample_at(Micros t_us) const;
+  // Applies the changes due at the next sample.
+  void apply_due(const std::vector<ToneChange>& history);
+  // `count` samples of the tone in force, with no change among them.
+  void render_run(float* out, std::size_t count);
+
   double speed_ = 1.0;
   std::uint64_t position_ = 0;   // next sample to render
   std::size_t next_change_ = 0;  // first history entry not yet applied

@@ -1,57 +1,76 @@
 // The speaker through the sound card.
 //
-// In:  the Speaker's tone history and the emulated time up to which the host
-//      is about to let time pass.
-// Out: 48 kHz mono float samples queued on an SDL audio device, rendered by
-//      SpeakerSynth (band-limited, ramped edges, real pitch at any --speed).
-// Nothing the program does can change the speaker before the time a wait
-// ends, so the host queues a stretch of sound when the stretch begins and the
-// card plays it while the host sleeps through it. A short cushion of silence
-// in front keeps the card fed across the gaps between stretches; the sound is
-// late by that cushion and the card's buffer, about one refresh in all. With
-// no audio device (a CI machine, SDL_AUDIODRIVER=dummy) the run is silent.
+// In:  the Speaker's tone history as emulated time passes, and where emulated
+//      time lies on the wall clock (real_time.h).
+// Out: 48 kHz mono float samples, rendered by SpeakerSynth (band-limited,
+//      ramped edges, real pitch at any --speed) for each buffer the device
+//      asks for (audio_device.h).
+// Nothing the program does can change the speaker before the stretch of time
+// the host is about to let pass ends, so the history is settled up to the
+// wall clock whenever the host keeps in step. A buffer that starts to play at
+// wall time w holds the sound of the one device buffer before w: a change of
+// tone is heard one device buffer after its moment, and every sample of the
+// buffer is known when it is asked for. Only the stretches around the
+// speaker's changes are synthesised, and the device is open only while the
+// speaker sounds or has sounded within kLinger: a silent program costs the
+// sound card, and SDL's audio thread, nothing. With no audio device (a CI
+// machine) the run is silent.
 #pragma once
 
-#include <SDL.h>
-
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/host/run/real_time.h"
 #include "platform/host/sound/speaker_synth.h"
+#include "platform/host/window/audio_device.h"
 #include "platform/speaker.h"
 
 namespace pc::host {
 
-class AlsaReportsHeld;
-
 class AudioOutput {
  public:
-  static constexpr int kDeviceFrames = 256;   // the card's buffer: 5.3 ms
-  static constexpr int kCushionFrames = 384;  // queued ahead: 8 ms
+  using WallClock = RealTimePace::WallClock;
 
-  explicit AudioOutput(double speed);
+  static constexpr int kDeviceFrames = 512;  // the device's buffer: 10.7 ms
+  // Silence after which the device is closed, and the wall time it may take
+  // to open it again when the speaker next sounds.
+  static constexpr auto kLinger = std::chrono::seconds(2);
+
+  AudioOutput(double speed, std::unique_ptr<AudioDevice> device);
   ~AudioOutput();
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
-  // Opens the default device; false (silently) when there is none.
+  // Opens the device, to learn whether there is one; false (silently) when
+  // there is none.
   bool open();
 
-  // Queues the sound of emulated time up to `to_us`.
-  void fill_until(const std::vector<ToneChange>& history, Micros to_us);
-  // The wall clock and emulated time came apart (the process stalled): the
-  // sound up to `to_us` is dropped and the queue starts afresh.
-  void skip_until(const std::vector<ToneChange>& history, Micros to_us);
+  // Emulated time is about to pass to `until_us`, on the wall clock as
+  // `pace` says: the history up to there is settled. Opens the device when
+  // the speaker sounds, closes it after kLinger of silence.
+  void hand_over(const std::vector<ToneChange>& history, Micros until_us, const RealTimePace& pace);
   void close();
 
- private:
-  void prime();
+  bool device_open() const { return device_open_; }
 
-  SDL_AudioDeviceID device_ = 0;
+ private:
+  // The device's thread: `frames` samples that start to play at `at`.
+  void pull(WallClock::time_point at, float* out, std::size_t frames);
+
+  std::unique_ptr<AudioDevice> device_;
+  double speed_;
+  bool available_ = false;
+  bool device_open_ = false;
+  std::size_t handed_ = 0;       // history entries handed over
+  Micros sounded_until_us_ = 0;  // the end of the last stretch with sound
+
+  std::mutex mutex_;  // what the device's thread reads, below
+  std::vector<ToneChange> history_;
+  RealTimePace pace_;
+  bool paced_ = false;
   SpeakerSynth synth_;
-  std::vector<float> buffer_;
-  std::unique_ptr<AlsaReportsHeld> alsa_reports_held_;
 };
 
 }  // namespace pc::host

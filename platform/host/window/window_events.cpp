@@ -22,6 +22,32 @@ void WindowEvents::sleep_until(WallClock::time_point target) {
   }
 }
 
+bool WindowEvents::sleep_until_events(WallClock::time_point target) {
+  if (connection_.fd() < 0) {
+    const auto now = WallClock::now();
+    if (now >= target) return false;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(target - now).count();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(ms)) != 1) return false;
+    handle_(event);
+    drain();
+    return true;
+  }
+  while (!stopping_()) {
+    if (connection_.events_queued()) {
+      drain();
+      return true;
+    }
+    const auto now = WallClock::now();
+    if (now >= target || stopping_()) return false;
+    if (wait_for_connection(target - now)) {
+      drain();
+      return true;
+    }
+  }
+  return false;
+}
+
 void WindowEvents::drain_if_due() {
   if (connection_.fd() < 0 || connection_.events_queued() ||
       wait_for_connection(WallClock::duration::zero()))

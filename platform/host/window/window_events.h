@@ -28,6 +28,9 @@ class WindowEvents {
 
   // Sleeps until `target` or stopping(), handling events as they come.
   void sleep_until(WallClock::time_point target);
+  // Sleeps until `target`, stopping() or the first events, which it handles;
+  // true when events woke it.
+  bool sleep_until_events(WallClock::time_point target);
   // Handles the events waiting, when some may be: for a program that polls
   // the keyboard every frame.
   void drain_if_due();

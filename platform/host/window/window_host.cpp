@@ -7,11 +7,17 @@
 // Time: emulated time t is due at the wall time base + (t - t_base) / speed
 // (real_time.h). Each stretch of emulated time the Machine hands over is slept
 // through until the wall clock reaches its end, input handled as it comes.
-// When the host falls far behind (the process was stopped, a debugger), the
-// base moves instead of racing to catch up.
+// While the program waits and nothing can change but blink phases, the host
+// sleeps on to the first of what can (run/quiet_span.h) or the window's next
+// event, and the Machine then goes through the stretches slept through in one
+// go, every refresh and moment as before: at infoview's menu the host wakes a
+// few times a second instead of at every refresh. When the host falls far
+// behind (the process was stopped, a debugger), the base moves instead of
+// racing to catch up.
 //
 // Keys: typed ahead into the BIOS buffer as they arrive (the shared table of
-// keys/key_map.h), at the emulated time the wall clock had reached.
+// keys/key_map.h), at the emulated time the wall clock had reached (a key
+// that ends a long sleep waits for the Machine to get there).
 // Ctrl+Break is Ctrl-Break; Alt+Enter and F11 toggle fullscreen; F12 writes a
 // screenshot; Shift+F12 starts and stops a recording to a numbered MP4 beside
 // the screenshots, from the next refresh on: a part added to the run
@@ -38,12 +44,14 @@
 #include "platform/exit_status.h"
 #include "platform/host/keys/key_stroke.h"
 #include "platform/host/outputs/record/record_part.h"
+#include "platform/host/run/quiet_span.h"
 #include "platform/host/run/real_time.h"
 #include "platform/host/run/run.h"
 #include "platform/host/run/stop_signals.h"
 #include "platform/host/window/audio_output.h"
 #include "platform/host/window/fullscreen.h"
 #include "platform/host/window/screenshots.h"
+#include "platform/host/window/sdl_audio_device.h"
 #include "platform/host/window/sdl_keys.h"
 #include "platform/host/window/sdl_video.h"
 #include "platform/host/window/window_events.h"
@@ -66,7 +74,7 @@ class WindowHost final : public Frontend {
       : program_(std::move(program)),
         window_(window),
         picture_(window, std::move(presenter)),
-        audio_(options.speed),
+        audio_(options.speed, std::make_unique<SdlAudioDevice>()),
         pace_(options.speed),
         fullscreen_(window),
         events_(
@@ -100,21 +108,36 @@ class WindowHost final : public Frontend {
   }
 
   void pass_time(Machine& machine, Micros to_us) override {
-    audio_.fill_until(machine.speaker.history(), to_us);
+    if (quiet_.slept_through(to_us)) return;
+    Micros until = to_us;
+    if (live_input_.empty() && picture_.settled(WallClock::now()))
+      until = quiet_.until(machine, to_us, run()->next_event_us(machine, machine.now_us()));
+    audio_.hand_over(machine.speaker.history(), until, pace_);
     const auto target = pace_.wall_for(to_us);
-    if (pace_.may_run_ahead(target, WallClock::now())) return;
+    if (until == to_us && pace_.may_run_ahead(target, WallClock::now())) return;
+    // Nothing can change before `until` but what the window's events bring:
+    // the first of them ends the sleep, at least the stretch's own passes.
+    const auto wake = pace_.wall_for(until);
+    if (until > to_us) events_.sleep_until_events(wake);
     events_.sleep_until(target);
     if (quit_) stop();  // a stop signal: the Run stops the run at its next wait
-    if (WallClock::now() - target > kMaxLag) {
-      pace_.anchor(WallClock::now(), to_us);
-      audio_.skip_until(machine.speaker.history(), to_us);
+    const auto now = WallClock::now();
+    if (now - std::min(wake, std::max(target, now)) > kMaxLag) {
+      pace_.anchor(now, until);
+      audio_.hand_over(machine.speaker.history(), until, pace_);
     }
+    quiet_.woke(until, pace_.emulated_at(now));
+    pace_.woke(now);
   }
 
-  void on_time(Machine& machine) override { type_live_input(machine); }
+  void on_time(Machine& machine) override {
+    if (quiet_.keys_due(machine)) type_live_input(machine);
+  }
 
   void on_refresh(Machine& machine) override {
-    picture_.on_refresh(machine.vga, machine.refresh());
+    if (quiet_.unchanged_now(machine) && picture_.settled(WallClock::now())) return;
+    if (picture_.on_refresh(machine.vga, machine.refresh()))
+      quiet_.looked(machine, picture_.next_change());
   }
 
   // Events are read, but the keys wait for on_time() and a close for
@@ -271,6 +294,7 @@ class WindowHost final : public Frontend {
   RealTimePace pace_;
   WindowFullscreen fullscreen_;
   WindowEvents events_;
+  QuietSpan quiet_;
 
   std::optional<RecordSize> record_size_;
   std::optional<int> record_fps_;

@@ -21,13 +21,14 @@ WindowPicture::WindowPicture(SDL_Window* window, std::unique_ptr<FramePresenter>
   monitor_period_ = std::chrono::microseconds(static_cast<long>(1e6 / hz));
 }
 
-void WindowPicture::on_refresh(const Vga& vga, std::uint64_t refresh) {
+bool WindowPicture::on_refresh(const Vga& vga, std::uint64_t refresh) {
   const auto now = WallClock::now();
-  if (now < next_present_) return;  // the monitor could not show it
+  if (now < next_present_) return false;  // the monitor could not show it
   if (now < redraw_until_) dirty_ = true;
   // Past the speed the monitor can follow, many refreshes come within one
   // of its periods: the picture is looked at no more often than presented.
   if (!show_if_changed(vga, refresh, false)) next_present_ = now + monitor_period_ / 2;
+  return true;
 }
 
 bool WindowPicture::show_if_changed(const Vga& vga, std::uint64_t refresh, bool force) {

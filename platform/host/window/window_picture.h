@@ -33,8 +33,8 @@ class WindowPicture {
   WindowPicture(SDL_Window* window, std::unique_ptr<FramePresenter> presenter);
 
   // A refresh began: presented when the monitor can show it and it is new
-  // or the window needs it.
-  void on_refresh(const Vga& vga, std::uint64_t refresh);
+  // or the window needs it. True when the display was looked at.
+  bool on_refresh(const Vga& vga, std::uint64_t refresh);
   // Scans out and presents the display when it shows something new, or
   // presents the last picture again when the window needs it (or `force`).
   // True when it presented.
@@ -47,6 +47,12 @@ class WindowPicture {
   void window_changed();
   // The next picture is presented whether or not it changed.
   void mark_dirty() { dirty_ = true; }
+  // Nothing is to be presented again unless the display changes: the window
+  // is neither dirty nor still settling after a change.
+  bool settled(WallClock::time_point now) const { return !dirty_ && now >= redraw_until_; }
+  // The first refresh after the last look whose picture can differ, the
+  // adapter left alone (picture_changes.h).
+  std::uint64_t next_change() const { return frames_.next_change(); }
   // When the picture needs a look again, with nothing else due: at the
   // monitor's next period while the window may still change, else later.
   WallClock::time_point next_look(WallClock::time_point now);
