@@ -59,6 +59,24 @@ Micros tone_onset_us(const std::vector<float>& samples, Micros from_us) {
   return pc::kNever;
 }
 
+// A video's frames: one a refresh, each at its start, then the screen the
+// program left at its end, shown on by the refreshes of the hold.
+void expect_every_refresh(const record_test::VideoInfo& info, Micros end_us, Micros step_us) {
+  std::vector<Micros> expected;
+  for (std::uint64_t k = 0; pc::refresh_start_us(k) < end_us; ++k)
+    expected.push_back(pc::refresh_start_us(k));
+  expected.push_back(end_us);
+  for (std::uint64_t k = pc::refresh_at(end_us) + 1; pc::refresh_start_us(k) < end_us + kEndHoldUs;
+       ++k)
+    expected.push_back(pc::refresh_start_us(k));
+  ASSERT_EQ(info.frame_us.size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k)
+    ASSERT_NEAR(static_cast<double>(info.frame_us[k]), static_cast<double>(expected[k]), step_us)
+        << "frame " << k;
+  EXPECT_NEAR(static_cast<double>(info.end_us), static_cast<double>(end_us + kEndHoldUs),
+              static_cast<double>(pc::refresh_start_us(1)));
+}
+
 struct VideoCase {
   const char* file;
   const char* codec;
@@ -95,20 +113,7 @@ TEST_P(VideoRecording, TheIntroIsEveryRefreshAtItsMomentWithItsTones) {
   // One frame a refresh, each at its start, then the screen the program left
   // (the ^C of the Ctrl-Break) at the end, shown on by the refreshes of the
   // hold.
-  std::vector<Micros> expected;
-  for (std::uint64_t k = 0; pc::refresh_start_us(k) < end_us; ++k)
-    expected.push_back(pc::refresh_start_us(k));
-  expected.push_back(end_us);
-  for (std::uint64_t k = pc::refresh_at(end_us) + 1; pc::refresh_start_us(k) < end_us + kEndHoldUs;
-       ++k)
-    expected.push_back(pc::refresh_start_us(k));
-  ASSERT_EQ(info.frame_us.size(), expected.size());
-  for (std::size_t k = 0; k < expected.size(); ++k)
-    ASSERT_NEAR(static_cast<double>(info.frame_us[k]), static_cast<double>(expected[k]),
-                c.time_step_us)
-        << "frame " << k;
-  EXPECT_NEAR(static_cast<double>(info.end_us), static_cast<double>(end_us + kEndHoldUs),
-              static_cast<double>(pc::refresh_start_us(1)));
+  expect_every_refresh(info, end_us, c.time_step_us);
 
   const char* shots[] = {"at0.png", "at1.png", "at2.png", "end.png"};
   for (std::size_t i = 0; i < at.size(); ++i) {
@@ -138,6 +143,30 @@ INSTANTIATE_TEST_SUITE_P(Formats, VideoRecording,
                          [](const auto& info) {
                            return std::string(info.param.codec) == "h264" ? "Mp4" : "Webm";
                          });
+
+// wave never sounds the speaker: its videos have no sound track, and their
+// frames are every refresh with the pictures shown (Esc ending the scroll at
+// 3 s).
+TEST_P(VideoRecording, WavesHaveNoSoundTrack) {
+  const VideoCase c = GetParam();
+  const std::string dir = program_test::scratch_dir(WAVE_BINARY);
+  const std::string file = dir + "/wave." + std::string(c.file).substr(6);
+  const auto run = program_test::run_headless(WAVE_BINARY, {"--keys=+3000 esc", "--record=" + file},
+                                              {{"2000", "2000.png"}});
+  ASSERT_EQ(run.status, 0);
+  const Micros end_us = exit_us(run);
+  record_test::VideoInfo info;
+  std::string error;
+  const std::vector<Picture> frames = record_test::read_video(file, {2000 * kMs}, info, error);
+  ASSERT_EQ(frames.size(), 1u) << error;
+  EXPECT_EQ(info.codec, c.codec);
+  EXPECT_EQ(info.audio_codec, "");
+  expect_every_refresh(info, end_us, c.time_step_us);
+  EXPECT_GE(psnr(frames[0], sharp(read_png(run.dir + "/2000.png"), 1440, 1080)), kMinPsnrDb);
+  // Only the recording is left in the folder: no temporary stays.
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
 
 // A chosen rate: frame k at k/N s, each the picture shown then; a chosen size
 // that is not 4:3, the picture in the middle with black bars beside it, as

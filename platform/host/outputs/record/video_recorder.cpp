@@ -400,6 +400,9 @@ void VideoRecorder::audio(const std::vector<ToneChange>& history, Micros until_u
   const std::size_t at = samples_.size();
   samples_.resize(at + count);
   synth_.render(history, samples_.data() + at, count);
+  if (!sounded_)
+    sounded_ = std::any_of(samples_.begin() + static_cast<std::ptrdiff_t>(at), samples_.end(),
+                           [](float v) { return v != 0.0f; });
   send_audio_frames(false);
 }
 
@@ -433,6 +436,74 @@ void VideoRecorder::send_audio_frames(bool flush) {
   samples_.erase(samples_.begin(), samples_.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
+bool VideoRecorder::commit_video_only(std::string& error) {
+  OutputFile video_only;
+  if (!video_only.open(path_, error)) return false;
+  AVFormatContext* in = nullptr;
+  AVFormatContext* out = nullptr;
+  AVPacket* packet = av_packet_alloc();
+  const auto failed = [&](const char* what, int code) {
+    error = "cannot write " + path_ + " (" + what + ")";
+    if (code < 0) error += ": " + av_message(code);
+    return false;
+  };
+  const auto copy = [&]() {
+    int code = avformat_open_input(&in, file_.writing_path().c_str(), nullptr, nullptr);
+    if (code < 0) return failed("reading it back", code);
+    int from = -1;
+    for (unsigned i = 0; i < in->nb_streams; ++i)
+      if (in->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) from = static_cast<int>(i);
+    if (from < 0) return failed("reading it back", AVERROR_STREAM_NOT_FOUND);
+    const char* container = format_ == RecordFormat::kWebm ? "webm" : "mp4";
+    code =
+        avformat_alloc_output_context2(&out, nullptr, container, video_only.writing_path().c_str());
+    if (code < 0 || !out) return failed("the header", code);
+    // The stream as the first file holds it (the H.264 headers as the MP4
+    // keeps them, so that its packets are taken as they are), at the
+    // encoder's time base and rate.
+    AVStream* stream = avformat_new_stream(out, nullptr);
+    stream->time_base = video_->time_base;
+    stream->avg_frame_rate = video_->framerate;
+    code = avcodec_parameters_copy(stream->codecpar, in->streams[from]->codecpar);
+    if (code < 0) return failed("the header", code);
+    stream->codecpar->codec_tag = 0;
+    code = avio_open(&out->pb, video_only.writing_path().c_str(), AVIO_FLAG_WRITE);
+    if (code < 0) return failed("opening", code);
+    AVDictionary* options = nullptr;
+    if (format_ == RecordFormat::kMp4) av_dict_set(&options, "movflags", "+faststart", 0);
+    code = avformat_write_header(out, &options);
+    av_dict_free(&options);
+    if (code < 0) return failed("the header", code);
+    const AVRational from_base = in->streams[from]->time_base;
+    while ((code = av_read_frame(in, packet)) >= 0) {
+      if (packet->stream_index == from) {
+        av_packet_rescale_ts(packet, from_base, stream->time_base);
+        packet->stream_index = 0;
+        packet->pos = -1;
+        code = av_interleaved_write_frame(out, packet);
+        if (code < 0) return failed("writing", code);
+      }
+      av_packet_unref(packet);
+    }
+    if (code != AVERROR_EOF) return failed("reading it back", code);
+    code = av_write_trailer(out);
+    if (code < 0) return failed("the index", code);
+    code = avio_closep(&out->pb);
+    if (code < 0) return failed("closing", code);
+    return true;
+  };
+  const bool copied = copy();
+  av_packet_free(&packet);
+  avformat_close_input(&in);
+  if (out) {
+    if (out->pb) avio_closep(&out->pb);
+    avformat_free_context(out);
+  }
+  if (!copied || !video_only.commit(error)) return false;
+  file_.discard();
+  return true;
+}
+
 bool VideoRecorder::close(Micros end_us, std::string& error) {
   if (header_written_ && error_.empty()) {
     send_pending(true, pts_of(end_us));
@@ -456,7 +527,11 @@ bool VideoRecorder::close(Micros end_us, std::string& error) {
   }
   // Whole, it takes its name; else the earlier file of the name stays.
   std::string file_error;
-  if (error_.empty() && !file_.commit(file_error)) error_ = file_error;
+  if (error_.empty()) {
+    const bool whole =
+        !sounded_ && !file_.in_place() ? commit_video_only(file_error) : file_.commit(file_error);
+    if (!whole) error_ = file_error;
+  }
   release();
   header_written_ = false;
   if (!error_.empty()) {

@@ -22,7 +22,12 @@
 // many threads as the frames it holds for each allow (video_recorder.cpp).
 // Sound: the speaker synthesized at 48 kHz mono (speaker_synth.h) from the
 // first frame's time on, sample n at n / 48000 s after it, so sound and
-// picture share one clock.
+// picture share one clock. The streams are fixed when the header is written,
+// before the run shows whether the speaker sounds, so the sound is encoded
+// all along; a recording whose sound is silence throughout is copied at the
+// end into a file of its video stream alone (packets as they are), which
+// takes the name instead. Written in place (a pipe, a device), it keeps the
+// silent track, as a written file cannot be read back there.
 #pragma once
 
 #include <cstdint>
@@ -72,6 +77,9 @@ class VideoRecorder final : public Recorder {
   void send_front(std::int64_t end_pts);
   void send_audio_frames(bool flush);
   void drain(AVCodecContext* codec, AVStream* stream);
+  // The finished temporary copied without its sound into a second
+  // temporary, which takes the name.
+  bool commit_video_only(std::string& error);
   void fail(const std::string& what, int av_error);
   void release();
 
@@ -117,6 +125,7 @@ class VideoRecorder final : public Recorder {
   std::vector<float> samples_;      // rendered, not yet encoded
   std::vector<float> scratch_;
   std::int64_t audio_pts_ = 0;
+  bool sounded_ = false;  // a sample not silent was rendered
   AVFrame* audio_frame_ = nullptr;
 };
 
