@@ -381,7 +381,7 @@
         zel.files[name] = encodePng(rgba, width, height);
       },
       moment: (us) => linkMoment(r, us),
-      keyTyped: (words) => r.typed.push(words),
+      keyTyped: (us, word) => r.typed.push('@' + exactMs(us) + ' ' + word),
       replayProgress: (now, to) => replayProgress(r, now, to),
       note,
     };
@@ -579,9 +579,9 @@
   // ---- A link to a moment ----
 
   // "Copy link": this page's address with the keys the emulated keyboard took
-  // so far, each at its moment (the words the host writes with the key
-  // script's own rules: "@46000.25 right"), and the moment the run stands at
-  // (at=MS). Opened, the page replays the run to that moment at full speed,
+  // so far, each at its moment ("@46000.25 right": the host's key word, the
+  // moment written by the key script's rules), and the moment the run stands
+  // at (at=MS). Opened, the page replays the run to that moment at full speed,
   // without sound, and goes on live from there: the same screen, pixel for
   // pixel, as the one shown when the link was copied.
   const replayBar = document.getElementById('replay');
@@ -617,9 +617,10 @@
     const at = queryPairs(location.search).filter(([key]) => key === 'at').pop();
     if (!at) return '';
     const c = cString(module, at[1]);
-    const error = module.UTF8ToString(module._web_replay_to(c));
+    const moment = module._web_replay_to(c);
     module._free(c);
-    if (error) return error;
+    if (!moment)
+      return "bad moment 'at=" + at[1].slice(0, 40) + "' in the address: expected at=MS, MS milliseconds with at most three decimals";
     replayBar.value = 0;
     replayBar.hidden = false;
     say("Replaying to the link's moment, " + at[1] + ' ms...');

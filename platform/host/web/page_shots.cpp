@@ -39,10 +39,7 @@ void PageShots::take_now(const Machine& machine) {
     // one pressed as the mode changed gets the reason.
     const std::optional<ShotForm> form = shot_form(name);
     if (machine.vga.graphics_mode() && form && *form != ShotForm::kPng) {
-      const std::string ending(shot_ending(*form));
-      web_note(("No " + ending + " file now: the screen is in the 256-colour mode, and a " +
-                ending + " file holds a text page")
-                   .c_str());
+      web_note("No text file now: the screen is in the 256-colour mode, with no text page.");
       continue;
     }
     web_moment(static_cast<double>(machine.now_us()));

@@ -1,7 +1,6 @@
 #include "platform/host/web/typed_keys.h"
 
 #include <cstdint>
-#include <string>
 
 #include "platform/host/keys/key_stroke.h"
 #include "platform/host/options/key_script.h"
@@ -26,8 +25,7 @@ void TypedKeys::record(Micros t_us, std::string_view ev, std::initializer_list<T
     KeyStroke stroke;
     stroke.ctrl_break = press == KeyPress{0, 0};
     if (!stroke.ctrl_break) stroke.key = press;
-    const std::string words = moment_word(t_us) + " " + key_word(stroke);
-    web_key_typed(words.c_str());
+    web_key_typed(static_cast<double>(t_us), key_word(stroke).c_str());
   }
   if (next_) next_->record(t_us, ev, fields);
 }

@@ -376,20 +376,12 @@ EMSCRIPTEN_KEEPALIVE int web_key_down(const char* code, const char* key, int mod
 
 // Before main: the run replays to the emulated moment `ms` (milliseconds with
 // up to three decimals, as a key script's @MS) and goes on live from there.
-// Returns "" or, for a moment that is none, the message.
-EMSCRIPTEN_KEEPALIVE const char* web_replay_to(const char* ms) {
-  using namespace pc::host;
-  static std::string error;
+// Returns 0 for a moment that is none (the page says so).
+EMSCRIPTEN_KEEPALIVE int web_replay_to(const char* ms) {
   pc::Micros us = 0;
-  if (!parse_exact_ms(ms, us)) {
-    const std::string_view value(ms);
-    error = "bad moment 'at=" + std::string(value.substr(0, 40)) +
-            (value.size() > 40 ? "..." : "") +
-            "' in the address: expected at=MS, MS milliseconds with at most three decimals";
-    return error.c_str();
-  }
-  g_replay_to_us = us;
-  return "";
+  if (!pc::host::parse_exact_ms(ms, us)) return 0;
+  pc::host::g_replay_to_us = us;
+  return 1;
 }
 
 // The page asks for a shot of the screen, written to `name` (its ending picks
