@@ -668,10 +668,11 @@
 
   // ---- The screen as files: .txt, .bin, .xb ----
 
-  // Written by the program's own shot code at its next step, as the command
-  // line's --shot writes them (the SAUCE record of .bin and .xb names the
-  // moment), numbered on with the screenshots. In the 256-colour mode there
-  // is no text page: the buttons are off and the page says why.
+  // Written by the program's own shot code at the next whole millisecond of
+  // emulated time, as the command line's --shot writes them there (the SAUCE
+  // record of .bin and .xb names the moment), numbered on with the
+  // screenshots. In the 256-colour mode there is no text page: the buttons
+  // are off and the page says why.
   const saveButtons = [...document.querySelectorAll('.save button')];
   const textFilesOff = document.getElementById('text-files-off');
 
