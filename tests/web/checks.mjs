@@ -45,6 +45,12 @@ export async function zelPng(page, path) {
   return Buffer.from(base64, 'base64');
 }
 
+// What the page's canvas holds now, as PNG bytes.
+export async function canvasPng(page) {
+  const url = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+  return Buffer.from(url.slice(url.indexOf(',') + 1), 'base64');
+}
+
 // Microseconds as the key script writes milliseconds: 46000.25.
 export const exactMs = (us) => (us / 1000).toFixed(3).replace(/\.?0+$/, '');
 
@@ -239,6 +245,7 @@ export function engineChecks(engineName) {
       const typed = await sender.evaluate(() => window.zel.typed);
       assert.equal(typed.length, 5, `the keys typed: ${typed}`);
       const sent = await zelPng(sender, 'link.picture');
+      const sentCanvas = await canvasPng(sender); // a viewer that stands still
       for (const ending of ['.txt', '.bin', '.xb']) await sender.click(`[data-ending="${ending}"]`);
       const saved = await sender.waitFor(() => window.zel.saved.length === 3 && window.zel.saved, null, 10000, 'the saved files');
 
@@ -255,6 +262,8 @@ export function engineChecks(engineName) {
         await receiver.waitFor(() => window.zel && window.zel.replayed, null, 30000, `${url}: the link's moment`);
         assert.equal(await receiver.evaluate(() => window.zel.replayed.moment), moment);
         assertSamePicture(await zelPng(receiver, 'replayed.picture'), sent, `${url}: the picture at the link's moment`);
+        await sleep(300);
+        assertSamePicture(await canvasPng(receiver), sentCanvas, `${url}: the canvas`);
         assert.equal(await receiver.evaluate(() => document.getElementById('replay').hidden), true, 'the progress line is gone');
         await receiver.click('#screen');
         for (const key of ['Escape', 'Escape', 'Enter']) await receiver.press(key);
