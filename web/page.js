@@ -41,7 +41,7 @@
     textShown: null, // as the rows beside the picture show it now
     typed: [], // the keys the emulated keyboard took, as key script words ("@MS WORD")
     link: null, // the last "Copy link": {address, moment, picture (Promise of PNG bytes)}
-    replayed: null, // a link's moment reached: {moment, picture}
+    replayed: null, // a link's moment reached: {moment, ms (when, as performance.now()), picture}
     saved: [], // the screen's files saved from the page: {name, moment}
   });
 
@@ -633,7 +633,7 @@
       return;
     }
     replayBar.hidden = true;
-    zel.replayed = { moment: to, picture: frame ? encodePng(frame.pixels.slice(), frame.width, frame.height) : null };
+    zel.replayed = { moment: to, ms: performance.now(), picture: frame ? encodePng(frame.pixels.slice(), frame.width, frame.height) : null };
     say('');
     note("At the link's moment (" + exactMs(to) + ' ms): live from here.');
   }
