@@ -9,9 +9,14 @@
 // Beside the picture, a copy of the text screen for screen readers: its 25
 // rows as text, one element a row, announced politely when they change.
 //
+// "Copy link" gives an address that replays the run to the moment it was
+// copied and goes on live from there; the screen can be saved as .txt, .bin
+// and .xb as the command line's shots are.
+//
 // window.zel tells tests (and the curious) what the run did: the files it
 // handed over (shots as PNG bytes), its exit code, when the first picture
-// showed, the last layout of the picture on the canvas and the screen's text.
+// showed, the last layout of the picture on the canvas and the screen's text,
+// the last link copied and the picture at a link's moment.
 (function () {
   'use strict';
 
@@ -34,6 +39,10 @@
     layout: null,
     text: '', // the text screen as a .txt shot has it; '' in the 256-colour mode
     textShown: null, // as the rows beside the picture show it now
+    typed: [], // the keys the emulated keyboard took, as key script words ("@MS WORD")
+    link: null, // the last "Copy link": {address, moment, picture (Promise of PNG bytes)}
+    replayed: null, // a link's moment reached: {moment, ms (when, as performance.now()), picture}
+    saved: [], // the screen's files saved from the page: {name, moment}
   });
 
   // ---- The command line, from the URL: ?keys=...&speed=...&shot=WHEN ----
@@ -177,7 +186,12 @@
 
   // The 25 rows as a .txt shot has them (the description in the 256-colour mode).
   async function copyText() {
-    const text = zel.text || graphicsText + '\n';
+    const copied = await toClipboard(zel.text || graphicsText + '\n');
+    note(copied ? "The screen's text is in the clipboard." : 'This browser did not let the page copy the text.');
+  }
+
+  // True once `text` is in the clipboard.
+  async function toClipboard(text) {
     let copied = false;
     try {
       await navigator.clipboard.writeText(text);
@@ -197,7 +211,7 @@
       }
       area.remove();
     }
-    note(copied ? "The screen's text is in the clipboard." : 'This browser did not let the page copy the text.');
+    return copied;
   }
 
   // ---- Sound: Web Audio, allowed from the first click, tap or key ----
@@ -315,6 +329,7 @@
     zel.files = {};
     zel.exitCode = null;
     zel.messages = [];
+    startLink(r);
     say('Starting ' + program + '...');
 
     // A run that cannot start, or stops on an error of the page or the
@@ -346,7 +361,10 @@
         frame = { pixels, width, height, fresh: true };
         askDraw();
       },
-      text: newText,
+      text(text) {
+        newText(text);
+        showTextFiles(text !== '');
+      },
       audioLive: () => sound.live(),
       audioPlay: (samples) => sound.play(samples),
       runEnded(code) {
@@ -357,10 +375,15 @@
       },
       handFile(name, bytes) {
         zel.files[name] = Promise.resolve(bytes);
+        savedFile(r, name, bytes);
       },
       handPng(name, rgba, width, height) {
         zel.files[name] = encodePng(rgba, width, height);
       },
+      moment: (us) => linkMoment(r, us),
+      keyTyped: (us, word) => r.typed.push('@' + exactMs(us) + ' ' + word),
+      replayProgress: (now, to) => replayProgress(r, now, to),
+      note,
     };
 
     let args;
@@ -391,6 +414,11 @@
     };
     say('');
     focusPicture();
+    const replayError = replayTo(module);
+    if (replayError) {
+      fail(kExitBadUsage, replayError, program + ' did not start: its address cannot be replayed.');
+      return;
+    }
 
     // main(argc, argv): the launcher parses the options as on the command line.
     let code;
@@ -523,6 +551,12 @@
   // F12 shots, numbered on from the last one this browser saved.
   function screenshot() {
     if (!frame) return;
+    const name = shotName('.png');
+    native.toBlob((blob) => download(blob, name), 'image/png');
+  }
+
+  // "infoview-0001.png": the next number for this program's saved screens.
+  function shotName(ending) {
     const key = 'zel-screenshots-' + program;
     let n = 1;
     try {
@@ -531,18 +565,151 @@
     } catch (e) {
       /* no storage (a private window): always 0001 */
     }
-    native.toBlob((blob) => {
-      const a = document.createElement('a');
-      a.href = URL.createObjectURL(blob);
-      a.download = program + '-' + String(n).padStart(4, '0') + '.png';
-      a.click();
-      setTimeout(() => URL.revokeObjectURL(a.href), 10000);
-    }, 'image/png');
+    return program + '-' + String(n).padStart(4, '0') + ending;
   }
+
+  function download(blob, name) {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    a.click();
+    setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+  }
+
+  // ---- A link to a moment ----
+
+  // "Copy link": this page's address with the keys the emulated keyboard took
+  // so far, each at its moment ("@46000.25 right": the host's key word, the
+  // moment written by the key script's rules), and the moment the run stands
+  // at (at=MS). Opened, the page replays the run to that moment at full speed,
+  // without sound, and goes on live from there: the same screen, pixel for
+  // pixel, as the one shown when the link was copied.
+  const replayBar = document.getElementById('replay');
+  const linkLine = document.getElementById('linkline');
+  const linkText = document.getElementById('linktext');
+
+  function startLink(r) {
+    r.typed = zel.typed = [];
+    r.moment = 0; // µs, as the host last told it
+    r.onMoment = null;
+    r.downloads = {}; // the names of the screen's files asked for
+    zel.replayed = null;
+    zel.saved = [];
+    replayBar.hidden = true;
+  }
+
+  function linkMoment(r, us) {
+    r.moment = us;
+    const then = r.onMoment;
+    r.onMoment = null;
+    if (then) then();
+  }
+
+  // Microseconds as the key script writes milliseconds: "46000.25".
+  function exactMs(us) {
+    const frac = us % 1000;
+    return String(Math.floor(us / 1000)) + (frac ? '.' + String(frac).padStart(3, '0').replace(/0+$/, '') : '');
+  }
+
+  // The address's at=MS, handed to the module before main; a message for one
+  // that is no moment.
+  function replayTo(module) {
+    const at = queryPairs(location.search).filter(([key]) => key === 'at').pop();
+    if (!at) return '';
+    const c = cString(module, at[1]);
+    const moment = module._web_replay_to(c);
+    module._free(c);
+    if (!moment)
+      return "bad moment 'at=" + at[1].slice(0, 40) + "' in the address: expected at=MS, MS milliseconds with at most three decimals";
+    replayBar.value = 0;
+    replayBar.hidden = false;
+    say("Replaying to the link's moment, " + at[1] + ' ms...');
+    return '';
+  }
+
+  function replayProgress(r, now, to) {
+    if (now < to) {
+      replayBar.value = to > 0 ? now / to : 1;
+      return;
+    }
+    replayBar.hidden = true;
+    zel.replayed = { moment: to, ms: performance.now(), picture: frame ? encodePng(frame.pixels.slice(), frame.width, frame.height) : null };
+    say('');
+    note("At the link's moment (" + exactMs(to) + ' ms): live from here.');
+  }
+
+  function linkAddress(r) {
+    const value = (text) => encodeURIComponent(text).replace(/%40/g, '@').replace(/%3A/g, ':');
+    const query = (r.typed.length ? 'keys=' + value(r.typed.join(' ')) + '&' : '') + 'at=' + exactMs(r.moment);
+    return location.href.replace(/[?#].*$/, '') + '?' + query;
+  }
+
+  async function copyLink() {
+    const r = run;
+    if (!r || !r.module) return;
+    // The moment is the one the program comes to when woken now (a program
+    // waiting for a key sleeps with its clock behind the wall clock's), with
+    // the keys typed before the click taken by then.
+    if (!r.returned)
+      await new Promise((done) => {
+        r.onMoment = done;
+        r.wakeUp();
+      });
+    const address = linkAddress(r);
+    const picture = frame ? encodePng(frame.pixels.slice(), frame.width, frame.height) : null;
+    zel.link = { address, moment: r.moment, picture };
+    linkText.value = address;
+    linkLine.hidden = false;
+    const copied = await toClipboard(address);
+    note(copied ? 'The link to this moment is in the clipboard.' : 'The link is below: this browser did not let the page copy it.');
+  }
+
+  linkText.addEventListener('focus', () => linkText.select());
+
+  // ---- The screen as files: .txt, .bin, .xb ----
+
+  // Written by the program's own shot code at the next whole millisecond of
+  // emulated time, as the command line's --shot writes them there (the SAUCE
+  // record of .bin and .xb names the moment), numbered on with the
+  // screenshots. In the 256-colour mode there is no text page: the buttons
+  // are off and the page says why.
+  const saveButtons = [...document.querySelectorAll('.save button')];
+  const textFilesOff = document.getElementById('text-files-off');
+
+  function saveScreen(ending) {
+    const r = run;
+    if (!r || !r.module || r.returned) return;
+    const name = shotName(ending);
+    r.downloads[name] = true;
+    const c = cString(r.module, name);
+    r.module._web_ask_shot(c);
+    r.module._free(c);
+    r.wakeUp();
+  }
+
+  function savedFile(r, name, bytes) {
+    if (!r.downloads[name]) return;
+    delete r.downloads[name];
+    zel.saved.push({ name, moment: r.moment });
+    download(new Blob([bytes], { type: 'application/octet-stream' }), name);
+  }
+
+  function showTextFiles(available) {
+    if (textFilesOff.hidden === available) return;
+    textFilesOff.hidden = available;
+    for (const button of saveButtons) {
+      button.disabled = !available;
+      if (available) button.removeAttribute('aria-describedby');
+      else button.setAttribute('aria-describedby', 'text-files-off');
+    }
+  }
+
+  for (const button of saveButtons) button.addEventListener('click', () => saveScreen(button.dataset.ending));
 
   document.getElementById('again').addEventListener('click', runAgain);
   fullscreenButton.addEventListener('click', toggleFullscreen);
   document.getElementById('copy').addEventListener('click', copyText);
+  document.getElementById('link').addEventListener('click', copyLink);
   document.getElementById('screenshot').addEventListener('click', screenshot);
   soundButton.addEventListener('click', () => sound.toggle());
   // Buttons do not keep the focus: keys go on to the picture.

@@ -1,6 +1,8 @@
 // The checks that every engine passes (engines.mjs): shots equal the headless
 // host's, the screen's text beside the picture equals the .txt shot, real
-// keys reach the program and Tab leaves it, wave animates and ends, the
+// keys reach the program and Tab leaves it, wave animates and ends, a link to
+// a moment shows the sender's picture in a fresh page and goes on live, the
+// screen saved as .txt, .bin and .xb equals the headless host's shots, the
 // README's addresses work as typed from file://, bad arguments are refused as
 // on the command line, and no page has a console error. Served pages come
 // from a server on 127.0.0.1, one-file pages from file://.
@@ -31,6 +33,28 @@ export async function pageFile(page, name, timeout = 90000) {
   }, name);
   return Buffer.from(base64, 'base64');
 }
+
+// The PNG bytes of a picture the page keeps (a Promise of them) at `path` in window.zel.
+export async function zelPng(page, path) {
+  const base64 = await page.evaluate(async (p) => {
+    const bytes = await p.split('.').reduce((o, k) => o[k], window.zel);
+    let text = '';
+    for (const b of bytes) text += String.fromCharCode(b);
+    return btoa(text);
+  }, path);
+  return Buffer.from(base64, 'base64');
+}
+
+// What the page's canvas holds now, as PNG bytes.
+export async function canvasPng(page) {
+  const url = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+  return Buffer.from(url.slice(url.indexOf(',') + 1), 'base64');
+}
+
+// Microseconds as the key script writes milliseconds: 46000.25.
+export const exactMs = (us) => (us / 1000).toFixed(3).replace(/\.?0+$/, '');
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 export async function exitCode(page, timeout = 90000) {
   await page.waitFor(() => window.zel && window.zel.exitCode !== null, null, timeout, 'the exit code');
@@ -173,6 +197,10 @@ export function engineChecks(engineName) {
       const rows = await shownRows(page);
       assert.equal(rows.length, 1, "one row of text in the 256-colour mode");
       assert.match(rows[0], /^wave's credits in 256 colours/);
+      // No text page to save, and the page says why.
+      const textFiles = () =>
+        page.evaluate(() => [document.getElementById('text-files-off').hidden, ...[...document.querySelectorAll('.save button')].map((b) => b.disabled)]);
+      assert.deepEqual(await textFiles(), [false, true, true, true], 'the text forms are off in 256 colours, the reason shown');
       const frames = await page.evaluate(() => window.zel.frames);
       const before = await shownPicture(page);
       await new Promise((done) => setTimeout(done, 1000));
@@ -192,8 +220,59 @@ export function engineChecks(engineName) {
       await page.press('Space');
       assert.equal(await exitCode(page, 30000), 0);
       await page.waitFor(() => document.querySelectorAll('#rows > div').length === 25, null, 5000, 'the exit screen\'s rows');
+      assert.deepEqual(await textFiles(), [true, false, false, false], 'the text forms at the exit screen');
       assert.deepEqual(await pageErrors(page), []);
       await page.close();
+    });
+
+    test('a link to a moment: keys typed, Copy link, the link opened afresh (one file and served) shows the same picture and goes on live; the screen as .txt, .bin, .xb as headless', async () => {
+      const sender = await open(pathToFileURL(join(offlineDir, 'infoview.html')).href + '?speed=' + speed);
+      // A key during the intro, then a viewer opened from the menu and scrolled.
+      await sender.waitFor(() => window.zel && window.zel.frames > 0, null, 30000, 'a picture');
+      await sender.click('#screen');
+      await sleep(500);
+      await sender.press('Space');
+      await sender.waitFor(() => /Newsletter/.test(window.zel.text), null, 60000, 'the menu');
+      for (const key of ['ArrowRight', 'Enter', 'ArrowDown', 'ArrowDown']) {
+        await sender.press(key);
+        await sleep(150);
+      }
+      await sleep(500);
+      await sender.click('#link');
+      const link = await sender.waitFor(() => window.zel.link && window.zel.link.address, null, 10000, 'the link');
+      assert.equal(await sender.evaluate(() => document.getElementById('linktext').value), link, 'the link is shown');
+      const { moment } = await sender.evaluate(() => window.zel.link);
+      const typed = await sender.evaluate(() => window.zel.typed);
+      assert.equal(typed.length, 5, `the keys typed: ${typed}`);
+      const sent = await zelPng(sender, 'link.picture');
+      const sentCanvas = await canvasPng(sender); // a viewer that stands still
+      for (const ending of ['.txt', '.bin', '.xb']) await sender.click(`[data-ending="${ending}"]`);
+      const saved = await sender.waitFor(() => window.zel.saved.length === 3 && window.zel.saved, null, 10000, 'the saved files');
+
+      // The headless program with the link's keys, its shots at the moments of the page's.
+      const query = new URL(link).search.slice(1);
+      assert.match(query, /^keys=@[\d.]+%20space%20@/, 'the link holds the keys at their moments');
+      const shots = saved.map((s) => `shot=${exactMs(s.moment)}:${s.name}`);
+      const want = headless('infoview', pageArgs('infoview', [query, ...shots].join('&'))).files;
+      for (const { name } of saved) assert.ok((await pageFile(sender, name)).equals(want[name]), `${name}: the bytes differ from headless`);
+
+      // The link, opened from the one file and served: the same picture at its moment, then live.
+      for (const url of [link, server.url + 'infoview.html?' + query]) {
+        const receiver = await open(url);
+        await receiver.waitFor(() => window.zel && window.zel.replayed, null, 30000, `${url}: the link's moment`);
+        assert.equal(await receiver.evaluate(() => window.zel.replayed.moment), moment);
+        assertSamePicture(await zelPng(receiver, 'replayed.picture'), sent, `${url}: the picture at the link's moment`);
+        await sleep(300);
+        assertSamePicture(await canvasPng(receiver), sentCanvas, `${url}: the canvas`);
+        assert.equal(await receiver.evaluate(() => document.getElementById('replay').hidden), true, 'the progress line is gone');
+        await receiver.click('#screen');
+        for (const key of ['Escape', 'Escape', 'Enter']) await receiver.press(key);
+        assert.equal(await exitCode(receiver, 30000), 0, `${url}: live keys after the link's moment`);
+        assert.deepEqual(await pageErrors(receiver), [], url);
+        await receiver.close();
+      }
+      assert.deepEqual(await pageErrors(sender), []);
+      await sender.close();
     });
 
     test("the README's addresses as typed, from file://", async () => {
@@ -211,13 +290,15 @@ export function engineChecks(engineName) {
       }
     });
 
-    test('refused as on the command line: a bad key word, a path for a shot, two shots for one file', async () => {
+    test("refused as on the command line: a bad key word, a link's keys out of order, a path for a shot, two shots for one file", async () => {
       const dir = mkdtempSync(join(tmpdir(), 'zel-web-'));
       const cli = (args) => spawnSync(join(nativeDir, 'infoview/infoview'), ['--host=headless', ...args], { cwd: dir, encoding: 'utf8' });
       try {
         const cases = [
           // [query, the command line's arguments, the same message as the command line's]
           [[['keys', '+100 bogus']], ['--keys=+100 bogus'], true],
+          // A link whose keys go back in time.
+          [[['keys', '@5000 a @4000 b'], ['at', 6000]], ['--keys=@5000 a @4000 b'], true],
           [[['shot', '100:x.png'], ['shot', '200:./x.png']], ['--shot=100:x.png', '--shot=200:./x.png'], true],
           // On the disk the folder is missing; the page has no folders: the reasons differ.
           [[['shot', '100:/a/b/x.png']], ['--shot=100:/a/b/x.png'], false],
@@ -235,11 +316,13 @@ export function engineChecks(engineName) {
           assert.deepEqual(await pageErrors(page), []);
           await page.close();
         }
-        // An address the page cannot read: a message on the page, no run.
-        const page = await open(server.url + 'infoview.html?keys=%zz');
-        assert.equal(await exitCode(page, 20000), 2);
-        assert.match(await page.evaluate(() => document.getElementById('messages').textContent), /cannot be read/);
-        await page.close();
+        // An address the page cannot read, a link's moment that is none: a message on the page, no run.
+        for (const [query, why] of [['keys=%zz', /cannot be read/], ['at=5s', /bad moment 'at=5s' in the address/]]) {
+          const page = await open(server.url + 'infoview.html?' + query);
+          assert.equal(await exitCode(page, 20000), 2, query);
+          assert.match(await page.evaluate(() => document.getElementById('messages').textContent), why);
+          await page.close();
+        }
       } finally {
         rmSync(dir, { recursive: true, force: true });
       }

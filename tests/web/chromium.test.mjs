@@ -1,8 +1,9 @@
 // The pages in Debian's Chromium, driven by playwright-core: the checks every
 // engine passes (checks.mjs), and what only Chromium's tools can look at: the
 // picture on the canvas at 4:3 and sharp, the pages at a desktop and a phone
-// size, a hidden tab, the first sound, the clipboard, a framed page, and
-// axe-core's accessibility rules with the accessibility tree.
+// size, a hidden tab, the first sound, the clipboard (the text, a link), the
+// screen's files as downloads, a framed page, and axe-core's accessibility
+// rules with the accessibility tree.
 //
 // Screenshots of each page at a desktop and a phone size go to
 // build/web-test/ for a person to look at.
@@ -147,8 +148,11 @@ describe('in chromium only', { concurrency: true }, () => {
     await wave.close();
   });
 
-  test('Copy text puts the 25 rows in the clipboard', async () => {
-    const { page, context, errors, close } = await open(server.url + address('infoview', [['speed', speed], ['shot', '47800:menu.txt']]));
+  // One test: the clipboard is the browser's, shared by its pages.
+  test('Copy text and Copy link put the 25 rows and the link in the clipboard; .txt, .bin and .xb are downloads of the files the program wrote', async () => {
+    const { page, context, errors, close } = await open(
+      server.url + address('infoview', [['speed', speed], ['keys', '+48000 right'], ['shot', '47800:menu.txt']]),
+    );
     await context.grantPermissions(['clipboard-read', 'clipboard-write']);
     await waitForFile(page, 'menu.txt');
     await page.locator('#copy').click();
@@ -156,6 +160,22 @@ describe('in chromium only', { concurrency: true }, () => {
     const copied = await page.evaluate(() => navigator.clipboard.readText());
     assert.equal(copied, await page.evaluate(() => window.zel.text));
     assert.equal(copied.split('\n').length, 26, '25 rows, each ended');
+
+    await page.waitForFunction(() => window.zel.typed.length === 1, null, { timeout: 60000 });
+    await page.locator('#link').click();
+    await page.waitForFunction(() => /link to this moment is in the clipboard/.test(document.getElementById('status').textContent));
+    const link = await page.evaluate(() => window.zel.link.address);
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);
+    assert.equal(await page.locator('#linktext').inputValue(), link);
+    assert.match(link, /\/infoview\.html\?keys=@48000%20right&at=\d+(\.\d+)?$/, 'the key the script typed, at its moment');
+
+    for (const ending of ['.txt', '.bin', '.xb']) {
+      const [download] = await Promise.all([page.waitForEvent('download'), page.locator(`[data-ending="${ending}"]`).click()]);
+      const name = download.suggestedFilename();
+      assert.match(name, new RegExp(`^infoview-\\d{4}\\${ending}$`));
+      const handed = await page.evaluate(async (n) => [...(await window.zel.files[n])], name);
+      assert.ok(readFileSync(await download.path()).equals(Buffer.from(handed)), `${name}: the download is the program's file`);
+    }
     assert.deepEqual(errors, []);
     await close();
   });

@@ -9,15 +9,16 @@
 //   evaluate(fn, arg)          fn runs in the page (may be async)
 //   waitFor(fn, arg, timeout)  polls fn until it gives something truthy
 //   press(key)                 a real key: 'Escape', 'Enter', 'Space',
-//                              'ArrowRight', 'Tab', 'Shift+Tab'
+//                              'ArrowRight', 'ArrowDown', 'Tab', 'Shift+Tab'
 //   click(selector)            a real click at the element's middle
 //   errors                     the console's errors and uncaught exceptions
 //   close()
+// A page's downloads go to a folder of the test's, removed with the engine.
 // WebKitWebDriver has no BiDi, so its pages get an error collector put at
 // the start of their <head> (served pages by the server, file:// pages as a
 // copy in a folder of the test's): errorCollector below.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
@@ -76,11 +77,19 @@ async function firefoxEngine() {
   const { default: puppeteer } = await import('puppeteer-core');
   const executablePath = findFirefox();
   if (!executablePath) throw new Error('no Firefox: install firefox-esr (scripts/dev/setup does) or set ZEL_FIREFOX');
+  // The pages' downloads (the screen's files) go to a folder of the test's.
+  const downloads = mkdtempSync(join(tmpdir(), 'zel-firefox-'));
   const browser = await puppeteer.launch({
     browser: 'firefox',
     executablePath,
     headless: true,
     protocol: 'webDriverBiDi',
+    extraPrefsFirefox: {
+      'browser.download.folderList': 2,
+      'browser.download.dir': downloads,
+      'browser.download.useDownloadDir': true,
+      'browser.download.always_ask_before_handling_new_types': false,
+    },
   });
   return {
     name: 'firefox',
@@ -110,7 +119,10 @@ async function firefoxEngine() {
         close: () => context.close(),
       };
     },
-    close: () => browser.close(),
+    async close() {
+      await browser.close();
+      rmSync(downloads, { recursive: true, force: true });
+    },
   };
 }
 
@@ -172,7 +184,13 @@ async function webkitEngine() {
     throw new Error('no WebKitGTK driver: install webkit2gtk-driver (scripts/dev/setup does)');
   const xvfb = await startXvfb();
   const copies = mkdtempSync(join(tmpdir(), 'zel-webkit-'));
-  const keys = { Escape: Key.ESCAPE, Enter: Key.ENTER, Space: Key.SPACE, Tab: Key.TAB, ArrowRight: Key.ARROW_RIGHT };
+  // The pages' downloads (the screen's files) go to a folder of the test's:
+  // MiniBrowser saves them in the XDG download folder, else in the home.
+  const config = join(copies, 'config');
+  mkdirSync(config);
+  mkdirSync(join(copies, 'downloads'));
+  writeFileSync(join(config, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${join(copies, 'downloads')}"\n`);
+  const keys = { Escape: Key.ESCAPE, Enter: Key.ENTER, Space: Key.SPACE, Tab: Key.TAB, ArrowRight: Key.ARROW_RIGHT, ArrowDown: Key.ARROW_DOWN };
   return {
     name: 'webkit',
     // For the server of webkit's served pages.
@@ -189,7 +207,7 @@ async function webkitEngine() {
       const port = await freePort();
       const server = spawn('WebKitWebDriver', [`--port=${port}`], {
         stdio: 'ignore',
-        env: { ...process.env, DISPLAY: xvfb.display },
+        env: { ...process.env, DISPLAY: xvfb.display, XDG_CONFIG_HOME: config },
       });
       let driver;
       try {

@@ -1,7 +1,9 @@
 // The web pages' figures beside their floors, measured in one run in Debian's
 // headless Chromium: each one-file page's size; the time from load to the
 // first picture; the share of one core that the browser's processes (all of
-// them, summed) use while wave animates and while infoview waits at its menu.
+// them, summed) use while wave animates and while infoview waits at its menu;
+// the time from load to a link's moment, a minute into each program, with
+// how many times faster than real time the replay ran.
 // The floors are the least a page can do for the same (tests/web/floor/): a
 // page that shows one picture as it loads (and then stands), and one that
 // puts a new 320x200 picture into a canvas at every animation frame. Each
@@ -77,6 +79,16 @@ async function firstPictureMs(browser, url) {
   return ms;
 }
 
+// From navigation start to a link's moment (window.zel.replayed.ms).
+async function replayMs(browser, url) {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  await page.goto(url);
+  await page.waitForFunction(() => window.zel && window.zel.replayed, null, { timeout: 120000 });
+  const ms = await page.evaluate(() => window.zel.replayed.ms);
+  await page.close();
+  return ms;
+}
+
 // Medians of `measure` for each of `urls`, measured in turns.
 async function inTurns(urls, measure, times = rounds) {
   const got = urls.map(() => []);
@@ -107,10 +119,20 @@ try {
     (url) => firstPictureMs(browser, url),
     Math.max(5, rounds),
   );
-  await browser.close();
   const ratio = (a, b) => `${(a / b).toFixed(2)}x`;
   line('load to first picture, served:', `${served.toFixed(0)} ms`, `${floor.toFixed(0)} ms`, `${ratio(served, floor)} (aim at most 2x)`);
   line('load to first picture, one file:', `${offline.toFixed(0)} ms`, `${floor.toFixed(0)} ms`, `${ratio(offline, floor)} (aim at most 2x)`);
+
+  // A link a minute in: infoview's intro and a viewer, wave's credits.
+  const links = [['infoview', 'keys=@48000%20enter&at=60000'], ['wave', 'at=60000']];
+  const replays = await inTurns(
+    links.map(([name, query]) => `${server.url}${name}.html?${query}`),
+    (url) => replayMs(browser, url),
+    Math.max(5, rounds),
+  );
+  await browser.close();
+  for (const [k, [name]] of links.entries())
+    line(`load to a link's 60 s, ${name}:`, `${replays[k].toFixed(0)} ms`, '', `${(60000 / replays[k]).toFixed(0)}x real time`);
 
   const [wave, waveFloor] = await inTurns([server.url + 'wave.html', floors.url + 'wave.html'], (url) => cpuShare(url, 3000, 6000));
   line('wave, animating (% of a core):', `${wave.toFixed(1)} %`, `${waveFloor.toFixed(1)} %`, `${ratio(wave, waveFloor)} (aim at most 1.3x)`);

@@ -39,4 +39,17 @@ void web_run_ended(int exit_code);
 void web_hand_file(const char* name, const std::uint8_t* data, int size);
 // A PNG shot as RGBA bytes: the page encodes it.
 void web_hand_png(const char* name, const std::uint8_t* rgba, int w, int h);
+
+// The emulated moment the run stands at, in microseconds: told before each
+// sleep (what a link made now replays to) and before a shot that the page
+// asked for is handed over (that shot's moment).
+void web_moment(double now_us);
+// A key the emulated keyboard took at `t_us`: its key script word.
+void web_key_typed(double t_us, const char* word);
+// How far the replay to a link's moment has come; now_us >= to_us: there,
+// and live from now on.
+void web_replay_progress(double now_us, double to_us);
+// A passing line for the page's status (a shot the page asked for and did
+// not get, and why).
+void web_note(const char* text);
 }

@@ -39,4 +39,16 @@ mergeInto(LibraryManager.library, {
   web_hand_png: function (name, rgba, w, h) {
     Module.page.handPng(UTF8ToString(name), HEAPU8.slice(rgba, rgba + w * h * 4), w, h);
   },
+  web_moment: function (us) {
+    Module.page.moment(us);
+  },
+  web_key_typed: function (t, word) {
+    Module.page.keyTyped(t, UTF8ToString(word));
+  },
+  web_replay_progress: function (now, to) {
+    Module.page.replayProgress(now, to);
+  },
+  web_note: function (text) {
+    Module.page.note(UTF8ToString(text));
+  },
 });

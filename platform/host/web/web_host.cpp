@@ -29,6 +29,22 @@
 // waking at every refresh. While the speaker sounds it goes a refresh at a
 // time, so that the sound is made as it plays.
 //
+// A link to a moment (web_replay_to below, before main): emulated time runs
+// without sleeping up to that moment, as the headless host's does, with no
+// sound and no live keys (the keys of the run come from the link's key
+// script), the page given back every kReplayYield for its progress line;
+// only the last refresh before the moment is drawn (and one at each of those
+// yields), so that the picture there is the one the link's sender saw. From
+// there on, the run goes on live at its speed.
+//
+// Keys: every key the emulated keyboard takes (the script's, the user's) is
+// told to the page with its moment (typed_keys.h), and the moment the run
+// stands at before each sleep: what a link holds.
+//
+// Shots the page asks for (web_ask_shot below) are a part of the run
+// (page_shots.h): the same bytes as the headless host's --shot at their
+// moment.
+//
 // "Run again" ends the run in progress with exit status 130, as closing the
 // window does. When the program ends by itself, its last screen stays with
 // DOS's prompt after it, the cursor blinking, until the page runs it again.
@@ -37,19 +53,25 @@
 #include <emscripten/emscripten.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/display.h"
 #include "platform/exit_status.h"
+#include "platform/host/formats/exact_ms.h"
 #include "platform/host/keys/key_stroke.h"
 #include "platform/host/outputs/shot_writer.h"
 #include "platform/host/picture/frame_tracker.h"
 #include "platform/host/picture/picture_geometry.h"
 #include "platform/host/run/real_time.h"
+#include "platform/host/run/run.h"
 #include "platform/host/web/browser.h"
 #include "platform/host/web/dom_keys.h"
+#include "platform/host/web/page_shots.h"
 #include "platform/host/web/rgba.h"
+#include "platform/host/web/typed_keys.h"
 #include "platform/host/web/web_audio.h"
 #include "platform/machine.h"
 
@@ -63,6 +85,12 @@ constexpr auto kMaxLag = std::chrono::milliseconds(250);
 constexpr auto kShortestSleep = std::chrono::milliseconds(4);
 constexpr int kCtrlBreakStroke = 1 << 16;
 constexpr double kUntilWoken = -1;
+// How long a replay to a link's moment runs between looks at the page.
+constexpr auto kReplayYield = std::chrono::milliseconds(50);
+
+// Set by the page before main: the link's moment. The module is made afresh
+// for every run.
+std::optional<Micros> g_replay_to_us;
 
 double ms_until(WallClock::time_point target) {
   return std::chrono::duration<double, std::milli>(target - WallClock::now()).count();
@@ -70,14 +98,28 @@ double ms_until(WallClock::time_point target) {
 
 class WebHost final : public Frontend {
  public:
-  explicit WebHost(const LaunchOptions& options) : audio_(options.speed), pace_(options.speed) {}
+  explicit WebHost(const LaunchOptions& options)
+      : audio_(options.speed),
+        pace_(options.speed),
+        program_{options.program_name, options.program_version},
+        replay_to_us_(g_replay_to_us) {}
 
   void start(Machine& machine) override {
+    typed_keys_.watch(machine);
+    auto shots = std::make_unique<PageShots>(program_);
+    shots_ = shots.get();
+    run()->add(std::move(shots));
     pace_.anchor(WallClock::now(), machine.now_us());
+    next_yield_ = WallClock::now() + kReplayYield;
     present(machine.vga, machine.refresh(), true);
   }
 
   void pass_time(Machine& machine, Micros to_us) override {
+    if (replaying(machine, to_us)) {
+      audio_.skip_until(machine.speaker.history(), to_us);
+      if (WallClock::now() >= next_yield_) yield_to_page(machine);
+      return;
+    }
     if (catching_up_) {
       audio_.skip_until(machine.speaker.history(), to_us);
       return;
@@ -86,7 +128,7 @@ class WebHost final : public Frontend {
     for (;;) {
       if (web_restart_asked()) throw RunStopped{kExitInterrupted, ""};
       if (web_page_hidden()) {
-        web_sleep(kUntilWoken);
+        sleep(machine, kUntilWoken);
         pace_.anchor(WallClock::now(), machine.now_us());
         continue;
       }
@@ -95,7 +137,7 @@ class WebHost final : public Frontend {
       const auto now = WallClock::now();
       const auto target = pace_.wall_for(to_us);
       if (now + kShortestSleep > target) break;
-      web_sleep(std::chrono::duration<double, std::milli>(target - now).count());
+      sleep(machine, std::chrono::duration<double, std::milli>(target - now).count());
     }
     const auto now = WallClock::now();
     if (now - pace_.wall_for(to_us) > kMaxLag) {
@@ -105,15 +147,32 @@ class WebHost final : public Frontend {
   }
 
   void on_time(Machine& machine) override {
+    if (replay_to_us_) {
+      drop_live_input();
+      return;
+    }
     if (!catching_up_) type_live_input(machine);
   }
 
   void on_refresh(Machine& machine) override {
-    if (!web_page_hidden()) present(machine.vga, machine.refresh(), false);
+    // Replaying: the last refresh before the link's moment, what the link's
+    // sender saw, is drawn even in a hidden tab; the others only after a
+    // look at the page.
+    if (replay_to_us_ && next_refresh_start_us(machine.now_us()) > *replay_to_us_) {
+      present(machine.vga, machine.refresh(), false);
+      return;
+    }
+    if (web_page_hidden()) return;
+    if (replay_to_us_ && !std::exchange(show_next_refresh_, false)) return;
+    present(machine.vga, machine.refresh(), false);
   }
 
   bool wait_for_key(Machine& machine, std::string&) override {
     while (machine.keyboard.empty()) {
+      if (replaying(machine, machine.now_us() + 1)) {
+        machine.wait_until(*replay_to_us_);
+        continue;
+      }
       if (machine.speaker.playing_hz() != 0) {
         machine.wait_until(next_refresh_start_us(machine.now_us()));
         continue;
@@ -129,6 +188,7 @@ class WebHost final : public Frontend {
   // program left it): DOS's prompt follows, and the screen stays, its
   // blink phases going on from the end time, until the page runs it again.
   void end(Machine& machine, const RunEnd& end) override {
+    if (replay_to_us_) end_replay(machine);
     if (web_restart_asked()) return;
     end.show_prompt();
     web_run_ended(end.exit_code);
@@ -139,12 +199,48 @@ class WebHost final : public Frontend {
       if (!web_page_hidden()) present(machine.vga, refresh, false);
       // Nothing changes before the next blink phase (every 16 refreshes).
       const Micros next_phase = refresh_start_us((refresh / 16 + 1) * 16);
-      web_sleep(web_page_hidden() ? kUntilWoken
-                                  : std::max(0.0, ms_until(since_end.wall_for(next_phase))));
+      sleep(machine, web_page_hidden() ? kUntilWoken
+                                       : std::max(0.0, ms_until(since_end.wall_for(next_phase))));
+      shots_->take_now(machine);
     }
   }
 
  private:
+  // Tells the page the moment the run stands at, then sleeps (browser.h).
+  static void sleep(const Machine& machine, double ms) {
+    web_moment(static_cast<double>(machine.now_us()));
+    web_sleep(ms);
+  }
+
+  // True while the stretch of emulated time up to `to_us` is part of the
+  // replay to the link's moment; the first stretch past it ends the replay.
+  bool replaying(const Machine& machine, Micros to_us) {
+    if (!replay_to_us_) return false;
+    if (to_us <= *replay_to_us_) return true;
+    end_replay(machine);
+    return false;
+  }
+
+  // The link's moment is reached: live from here, on the wall clock of now.
+  void end_replay(const Machine& machine) {
+    const Micros to = *replay_to_us_;
+    replay_to_us_.reset();
+    pace_.anchor(WallClock::now(), machine.now_us());
+    web_replay_progress(static_cast<double>(to), static_cast<double>(to));
+  }
+
+  // The page gets the thread back for a moment: its progress line, its
+  // picture (the next refresh's), a restart asked or a tab hidden meanwhile.
+  void yield_to_page(const Machine& machine) {
+    web_replay_progress(static_cast<double>(machine.now_us()), static_cast<double>(*replay_to_us_));
+    do {
+      sleep(machine, web_page_hidden() ? kUntilWoken : 0);
+      if (web_restart_asked()) throw RunStopped{kExitInterrupted, ""};
+    } while (web_page_hidden());
+    show_next_refresh_ = true;
+    next_yield_ = WallClock::now() + kReplayYield;
+  }
+
   // The refresh start at which the picture next differs from this refresh's
   // while nothing writes to the adapter: a blink phase (all blinks change at
   // multiples of the cursor's half period and repeat within one attribute
@@ -171,7 +267,7 @@ class WebHost final : public Frontend {
   void idle_until(Machine& machine, Micros until) {
     if (web_restart_asked()) throw RunStopped{kExitInterrupted, ""};
     if (web_page_hidden()) {
-      web_sleep(kUntilWoken);
+      sleep(machine, kUntilWoken);
       pace_.anchor(WallClock::now(), machine.now_us());
       return;
     }
@@ -179,11 +275,11 @@ class WebHost final : public Frontend {
     // time runs that little ahead, as in pass_time.
     Micros due = until;
     if (until == kNever) {
-      web_sleep(kUntilWoken);
+      sleep(machine, kUntilWoken);
       due = pace_.emulated_at(WallClock::now());
     } else if (ms_until(pace_.wall_for(until)) >=
                std::chrono::duration<double, std::milli>(kShortestSleep).count()) {
-      web_sleep(ms_until(pace_.wall_for(until)));
+      sleep(machine, ms_until(pace_.wall_for(until)));
       due = std::min(until, pace_.emulated_at(WallClock::now()));
     }
     catching_up_ = true;
@@ -220,12 +316,24 @@ class WebHost final : public Frontend {
     }
   }
 
+  // Keys the user typed during a replay to a link's moment: not the link's.
+  static void drop_live_input() {
+    while (web_take_stroke() >= 0) {
+    }
+  }
+
   WebAudio audio_;
   RealTimePace pace_;
   FrameTracker frames_;
+  ShotProgram program_;         // for the SAUCE records of the page's shots
+  PageShots* shots_ = nullptr;  // a part of the run
+  TypedKeys typed_keys_;
   std::vector<std::uint32_t> rgba_;
-  std::string text_;          // as the page last had it
-  bool catching_up_ = false;  // idle_until runs emulated time up to the wall clock's
+  std::string text_;                    // as the page last had it
+  bool catching_up_ = false;            // idle_until runs emulated time up to the wall clock's
+  std::optional<Micros> replay_to_us_;  // the link's moment, until reached
+  WallClock::time_point next_yield_{};
+  bool show_next_refresh_ = false;  // a replay's picture at its next refresh
 };
 
 std::unique_ptr<Frontend> make_web_host(const LaunchOptions& options, std::string_view,
@@ -265,6 +373,20 @@ EMSCRIPTEN_KEEPALIVE int web_key_down(const char* code, const char* key, int mod
   if (!action.key) return 0;
   return 1 | action.key->ch << 8 | action.key->scan << 16;
 }
+
+// Before main: the run replays to the emulated moment `ms` (milliseconds with
+// up to three decimals, as a key script's @MS) and goes on live from there.
+// Returns 0 for a moment that is none (the page says so).
+EMSCRIPTEN_KEEPALIVE int web_replay_to(const char* ms) {
+  pc::Micros us = 0;
+  if (!pc::host::parse_exact_ms(ms, us)) return 0;
+  pc::host::g_replay_to_us = us;
+  return 1;
+}
+
+// The page asks for a shot of the screen, written to `name` (its ending picks
+// the form, as --shot's) at the next whole millisecond (page_shots.h).
+EMSCRIPTEN_KEEPALIVE void web_ask_shot(const char* name) { pc::host::PageShots::ask(name); }
 
 // Where a pic_w x pic_h picture goes on an out_w x out_h canvas: the 4:3
 // rectangle and the whole pre-scale factors, as x, y, w, h, across, down.
