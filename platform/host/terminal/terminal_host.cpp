@@ -26,7 +26,9 @@
 #include <vector>
 
 #include "platform/host/keys/key_stroke.h"
+#include "platform/host/run/quiet_span.h"
 #include "platform/host/run/real_time.h"
+#include "platform/host/run/run.h"
 #include "platform/host/run/stop_signals.h"
 #include "platform/host/terminal/frame_pacer.h"
 #include "platform/host/terminal/held_messages.h"
@@ -90,11 +92,18 @@ class TerminalHost final : public Frontend {
   }
 
   void pass_time(Machine& machine, Micros to_us) override {
+    if (quiet_.slept_through(to_us)) return;
+    Micros until = to_us;
+    if (!busy())
+      until = quiet_.until(machine, to_us, run()->next_event_us(machine, machine.now_us()));
+    // Nothing can change before `until` but what the terminal brings: the
+    // first of it ends the sleep, at least the stretch's own passes.
+    Micros sleep_to = until;
     for (bool first = true; StopSignals::pending() == 0; first = false) {
       // Anew each time: a stop and continue moves the pace's anchor.
-      const SteadyClock::time_point target = pace_.wall_for(to_us);
+      const SteadyClock::time_point target = pace_.wall_for(sleep_to);
       const SteadyClock::time_point now = SteadyClock::now();
-      if (first && pace_.may_run_ahead(target, now)) break;
+      if (first && sleep_to == to_us && pace_.may_run_ahead(target, now)) return;
       if (!first && now >= target) break;
       auto wait = target > now ? target - now : SteadyClock::duration::zero();
       if (const auto esc = decoder_.deadline_us()) {
@@ -102,16 +111,22 @@ class TerminalHost final : public Frontend {
         const auto until_esc = std::chrono::microseconds(*esc > t ? *esc - t : 0);
         if (until_esc < wait) wait = until_esc;
       }
-      wait_for_terminal(machine, wait);
+      if (wait_for_terminal(machine, wait)) sleep_to = to_us;
     }
+    const SteadyClock::time_point now = SteadyClock::now();
+    quiet_.woke(until, pace_.emulated_at(now));
+    pace_.woke(now);
   }
 
+  // Keys typed during a sleep wait for the moment they came at.
   void on_time(Machine& machine) override {
+    if (!quiet_.keys_due(machine)) return;
     for (const KeyStroke& stroke : typed_) type_stroke(machine, stroke);
     typed_.clear();
   }
 
   void on_refresh(Machine& machine) override {
+    if (quiet_.unchanged_now(machine) && !resized_) return;
     const SteadyClock::time_point now = SteadyClock::now();
     const auto interval = machine.vga.graphics_mode() ? kPictureFrameInterval : kTextFrameInterval;
     // Looked at no more often than rendered: past the speed the terminal can
@@ -120,8 +135,8 @@ class TerminalHost final : public Frontend {
     last_look_ = now;
     if (pacer_->awaiting(now)) return;
     if (now > pace_.wall_for(machine.now_us()) + kMaxLag || output_.backed_up()) return;
-    if (!resized_ && screen_->unchanged(machine)) return;
-    render(machine);
+    if (resized_ || !screen_->unchanged(machine)) render(machine);
+    quiet_.looked(machine, screen_->next_change(machine));
   }
 
   bool wait_for_key(Machine& machine, std::string& why) override {
@@ -157,9 +172,17 @@ class TerminalHost final : public Frontend {
   }
 
  private:
+  // Something the host must see to before it sleeps long: keys to type, an
+  // escape still open, output on its way, an answer awaited, a resize.
+  bool busy() const {
+    return !typed_.empty() || decoder_.deadline_us() || output_.waiting() > 0 ||
+           pacer_->awaiting() || resized_;
+  }
+
   // Sleeps up to `wait` in poll(): keys are read, waiting output goes out,
-  // a resize is noted, and a signal (a stop, job control) wakes it.
-  void wait_for_terminal(Machine& machine, SteadyClock::duration wait) {
+  // a resize is noted, and a signal (a stop, job control) wakes it. True
+  // when anything came (a key, a resize, a signal).
+  bool wait_for_terminal(Machine& machine, SteadyClock::duration wait) {
     pollfd fds[3];
     nfds_t n = 0;
     const bool reading = session_.has_input() && !input_closed_;
@@ -171,16 +194,24 @@ class TerminalHost final : public Frontend {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
     timespec ts{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
     const int ready = ::ppoll(fds, n, &ts, nullptr);
+    bool came = ready != 0;  // -1: a signal
     StopSignals::drain_wake();
-    if (TtySession::take_resized()) resized_ = true;
+    if (TtySession::take_resized()) came = resized_ = true;
     if (ready > 0) {
       if (reading && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) read_keys(machine);
       if (writing && (fds[write_at].revents & POLLOUT)) output_.flush();
     }
     decoder_.tick(steady_us(), keys_);
     type_keys(machine);
-    if (TtySession::take_stop_request()) suspend(machine);
-    if (TtySession::take_continued()) resume(machine);
+    if (TtySession::take_stop_request()) {
+      came = true;
+      suspend(machine);
+    }
+    if (TtySession::take_continued()) {
+      came = true;
+      resume(machine);
+    }
+    return came;
   }
 
   // Job control: the terminal goes back to the shell as it was, the process
@@ -252,6 +283,7 @@ class TerminalHost final : public Frontend {
   std::string_view program_name_;
   HeldMessages messages_;
   RealTimePace pace_;
+  QuietSpan quiet_;
   TtySession session_;
   TtyOutput output_;
   KeyDecoder decoder_;

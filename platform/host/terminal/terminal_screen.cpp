@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/cp437.h"
+#include "platform/host/picture/picture_changes.h"
 #include "platform/host/terminal/half_blocks.h"
 #include "platform/machine.h"
 
@@ -102,6 +103,13 @@ bool TerminalScreen::unchanged(const Machine& machine) {
   if (setup_.picture.text_as_pixels) return screen_.picture_stamp() == shown_.stamp;
   return screen_.content_stamp == shown_.stamp && screen_.cursor.cell == shown_.cursor_cell &&
          screen_.cursor.enabled == shown_.cursor_enabled;
+}
+
+std::uint64_t TerminalScreen::next_change(const Machine& machine) const {
+  // The line asking for a larger terminal stays until a resize.
+  if (small_message_shown_) return kNoPictureChange;
+  return next_picture_change(machine.vga.graphics_mode(), screen_, machine.refresh(),
+                             setup_.picture.text_as_pixels);
 }
 
 bool TerminalScreen::render(const Machine& machine, std::string& out) {

@@ -56,6 +56,11 @@ class TerminalScreen {
   void clear(const TermSize& size, std::string& out);
   // True when the terminal already shows what the display shows.
   bool unchanged(const Machine& machine);
+  // After unchanged() or render() at the current refresh, with the adapter
+  // left alone: the refresh at which what the terminal shows can next
+  // change (picture_changes.h; the terminal's own cursor blinks by itself,
+  // one drawn in pixels has its phases).
+  std::uint64_t next_change(const Machine& machine) const;
   // Appends what shows the display at its current refresh; true when that
   // is a picture frame (many bytes, to be paced by the terminal's answers).
   bool render(const Machine& machine, std::string& out);

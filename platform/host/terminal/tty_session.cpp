@@ -95,7 +95,13 @@ void on_fatal_signal(int sig) {
   ::raise(sig);
 }
 
-void on_winch(int) { g_saved.resized = 1; }
+// A resize wakes the host's sleep at once, whenever it comes.
+void on_winch(int) {
+  const int saved_errno = errno;
+  g_saved.resized = 1;
+  StopSignals::wake_from_handler();
+  errno = saved_errno;
+}
 
 // Job control: the handlers only note it; the host gives the terminal back,
 // stops, and takes the terminal again (suspend(), resume()) at its next wait.
