@@ -39,4 +39,10 @@ void web_run_ended(int exit_code);
 void web_hand_file(const char* name, const std::uint8_t* data, int size);
 // A PNG shot as RGBA bytes: the page encodes it.
 void web_hand_png(const char* name, const std::uint8_t* rgba, int w, int h);
+
+// The emulated moment the run stands at, in microseconds: told before each
+// sleep.
+void web_moment(double now_us);
+// A key the emulated keyboard took: "@MS WORD", as a key script writes it.
+void web_key_typed(const char* words);
 }

@@ -39,4 +39,10 @@ mergeInto(LibraryManager.library, {
   web_hand_png: function (name, rgba, w, h) {
     Module.page.handPng(UTF8ToString(name), HEAPU8.slice(rgba, rgba + w * h * 4), w, h);
   },
+  web_moment: function (us) {
+    Module.page.moment(us);
+  },
+  web_key_typed: function (words) {
+    Module.page.keyTyped(UTF8ToString(words));
+  },
 });

@@ -29,6 +29,10 @@
 // waking at every refresh. While the speaker sounds it goes a refresh at a
 // time, so that the sound is made as it plays.
 //
+// Keys: every key the emulated keyboard takes (the script's, the user's) is
+// told to the page with its moment (typed_keys.h), and the moment the run
+// stands at before each sleep: what the page's clips replay (clip_host.h).
+//
 // "Run again" ends the run in progress with exit status 130, as closing the
 // window does. When the program ends by itself, its last screen stays with
 // DOS's prompt after it, the cursor blinking, until the page runs it again.
@@ -48,8 +52,10 @@
 #include "platform/host/picture/picture_geometry.h"
 #include "platform/host/run/real_time.h"
 #include "platform/host/web/browser.h"
+#include "platform/host/web/clip_host.h"
 #include "platform/host/web/dom_keys.h"
 #include "platform/host/web/rgba.h"
+#include "platform/host/web/typed_keys.h"
 #include "platform/host/web/web_audio.h"
 #include "platform/machine.h"
 
@@ -73,6 +79,7 @@ class WebHost final : public Frontend {
   explicit WebHost(const LaunchOptions& options) : audio_(options.speed), pace_(options.speed) {}
 
   void start(Machine& machine) override {
+    typed_keys_.watch(machine);
     pace_.anchor(WallClock::now(), machine.now_us());
     present(machine.vga, machine.refresh(), true);
   }
@@ -86,7 +93,7 @@ class WebHost final : public Frontend {
     for (;;) {
       if (web_restart_asked()) throw RunStopped{kExitInterrupted, ""};
       if (web_page_hidden()) {
-        web_sleep(kUntilWoken);
+        sleep(machine, kUntilWoken);
         pace_.anchor(WallClock::now(), machine.now_us());
         continue;
       }
@@ -95,7 +102,7 @@ class WebHost final : public Frontend {
       const auto now = WallClock::now();
       const auto target = pace_.wall_for(to_us);
       if (now + kShortestSleep > target) break;
-      web_sleep(std::chrono::duration<double, std::milli>(target - now).count());
+      sleep(machine, std::chrono::duration<double, std::milli>(target - now).count());
     }
     const auto now = WallClock::now();
     if (now - pace_.wall_for(to_us) > kMaxLag) {
@@ -139,12 +146,18 @@ class WebHost final : public Frontend {
       if (!web_page_hidden()) present(machine.vga, refresh, false);
       // Nothing changes before the next blink phase (every 16 refreshes).
       const Micros next_phase = refresh_start_us((refresh / 16 + 1) * 16);
-      web_sleep(web_page_hidden() ? kUntilWoken
-                                  : std::max(0.0, ms_until(since_end.wall_for(next_phase))));
+      sleep(machine, web_page_hidden() ? kUntilWoken
+                                       : std::max(0.0, ms_until(since_end.wall_for(next_phase))));
     }
   }
 
  private:
+  // Tells the page the moment the run stands at, then sleeps (browser.h).
+  static void sleep(const Machine& machine, double ms) {
+    web_moment(static_cast<double>(machine.now_us()));
+    web_sleep(ms);
+  }
+
   // The refresh start at which the picture next differs from this refresh's
   // while nothing writes to the adapter: a blink phase (all blinks change at
   // multiples of the cursor's half period and repeat within one attribute
@@ -171,7 +184,7 @@ class WebHost final : public Frontend {
   void idle_until(Machine& machine, Micros until) {
     if (web_restart_asked()) throw RunStopped{kExitInterrupted, ""};
     if (web_page_hidden()) {
-      web_sleep(kUntilWoken);
+      sleep(machine, kUntilWoken);
       pace_.anchor(WallClock::now(), machine.now_us());
       return;
     }
@@ -179,11 +192,11 @@ class WebHost final : public Frontend {
     // time runs that little ahead, as in pass_time.
     Micros due = until;
     if (until == kNever) {
-      web_sleep(kUntilWoken);
+      sleep(machine, kUntilWoken);
       due = pace_.emulated_at(WallClock::now());
     } else if (ms_until(pace_.wall_for(until)) >=
                std::chrono::duration<double, std::milli>(kShortestSleep).count()) {
-      web_sleep(ms_until(pace_.wall_for(until)));
+      sleep(machine, ms_until(pace_.wall_for(until)));
       due = std::min(until, pace_.emulated_at(WallClock::now()));
     }
     catching_up_ = true;
@@ -223,6 +236,7 @@ class WebHost final : public Frontend {
   WebAudio audio_;
   RealTimePace pace_;
   FrameTracker frames_;
+  TypedKeys typed_keys_;
   std::vector<std::uint32_t> rgba_;
   std::string text_;          // as the page last had it
   bool catching_up_ = false;  // idle_until runs emulated time up to the wall clock's
@@ -230,6 +244,7 @@ class WebHost final : public Frontend {
 
 std::unique_ptr<Frontend> make_web_host(const LaunchOptions& options, std::string_view,
                                         std::string&) {
+  if (clip_asked()) return make_clip_host();  // the page's clip worker
   return std::make_unique<WebHost>(options);
 }
 
@@ -246,7 +261,7 @@ extern "C" {
 // A keydown: `code` and `key` as the KeyboardEvent has them, `mods` bit 0
 // Shift, 1 Ctrl, 2 Alt. Returns 0 when the key is not the program's (the
 // browser keeps it); else 1 | character << 8 | scan << 16 for a PC key, 2 for
-// Ctrl-Break, 3 for fullscreen, 4 for a screenshot.
+// Ctrl-Break, 3 for fullscreen, 4 for a screenshot, 5 to start or stop a clip.
 EMSCRIPTEN_KEEPALIVE int web_key_down(const char* code, const char* key, int mods) {
   using namespace pc::host;
   const KeyDownAction action =
@@ -257,8 +272,9 @@ EMSCRIPTEN_KEEPALIVE int web_key_down(const char* code, const char* key, int mod
     case HostKey::kToggleFullscreen:
       return 3;
     case HostKey::kScreenshot:
-    case HostKey::kRecord:  // the page records nothing: Shift+F12 is a screenshot too
       return 4;
+    case HostKey::kRecord:
+      return 5;
     case HostKey::kNone:
       break;
   }

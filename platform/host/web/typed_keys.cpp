@@ -1,0 +1,35 @@
+#include "platform/host/web/typed_keys.h"
+
+#include <cstdint>
+#include <string>
+
+#include "platform/host/keys/key_stroke.h"
+#include "platform/host/options/key_script.h"
+#include "platform/host/web/browser.h"
+#include "platform/machine.h"
+
+namespace pc::host {
+
+void TypedKeys::watch(Machine& machine) {
+  if (machine.trace == this) return;
+  next_ = machine.trace;
+  machine.trace = this;
+}
+
+void TypedKeys::record(Micros t_us, std::string_view ev, std::initializer_list<TraceField> fields) {
+  if (ev == "key-typed") {
+    KeyPress press;
+    for (const auto& [name, value] : fields) {
+      if (name == "ch") press.ch = static_cast<std::uint8_t>(value);
+      if (name == "scan") press.scan = static_cast<std::uint8_t>(value);
+    }
+    KeyStroke stroke;
+    stroke.ctrl_break = press == KeyPress{0, 0};
+    if (!stroke.ctrl_break) stroke.key = press;
+    const std::string words = moment_word(t_us) + " " + key_word(stroke);
+    web_key_typed(words.c_str());
+  }
+  if (next_) next_->record(t_us, ev, fields);
+}
+
+}  // namespace pc::host
