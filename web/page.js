@@ -9,6 +9,9 @@
 // Beside the picture, a copy of the text screen for screen readers: its 25
 // rows as text, one element a row, announced politely when they change.
 //
+// "Record" makes a clip of the run between two moments (web/clip.js, loaded
+// when first used).
+//
 // window.zel tells tests (and the curious) what the run did: the files it
 // handed over (shots as PNG bytes), its exit code, when the first picture
 // showed, the last layout of the picture on the canvas and the screen's text.
@@ -305,6 +308,9 @@
       ended: false,
       returned: false,
       strokes: [],
+      typed: [], // the keys the emulated keyboard took, as key script words ("@MS WORD")
+      moment: 0, // µs: where the run stood when it last slept
+      onMoment: null,
       wake: null,
       wakeUp() {
         if (this.wake) this.wake();
@@ -361,6 +367,13 @@
       handPng(name, rgba, width, height) {
         zel.files[name] = encodePng(rgba, width, height);
       },
+      moment(us) {
+        r.moment = us;
+        const then = r.onMoment;
+        r.onMoment = null;
+        if (then) then();
+      },
+      keyTyped: (words) => r.typed.push(words),
     };
 
     let args;
@@ -459,6 +472,9 @@
       case 4:
         screenshot();
         break;
+      case 5:
+        record();
+        break;
       default:
         return false;
     }
@@ -523,6 +539,12 @@
   // F12 shots, numbered on from the last one this browser saved.
   function screenshot() {
     if (!frame) return;
+    const name = shotName('.png');
+    native.toBlob((blob) => download(blob, name), 'image/png');
+  }
+
+  // "infoview-0001.png": the next number for this program's saved screens.
+  function shotName(ending) {
     const key = 'zel-screenshots-' + program;
     let n = 1;
     try {
@@ -531,19 +553,77 @@
     } catch (e) {
       /* no storage (a private window): always 0001 */
     }
-    native.toBlob((blob) => {
-      const a = document.createElement('a');
-      a.href = URL.createObjectURL(blob);
-      a.download = program + '-' + String(n).padStart(4, '0') + '.png';
-      a.click();
-      setTimeout(() => URL.revokeObjectURL(a.href), 10000);
-    }, 'image/png');
+    return program + '-' + String(n).padStart(4, '0') + ending;
   }
+
+  function download(blob, name) {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    a.click();
+    setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+  }
+
+  // ---- Clips: "Record" and Shift+F12 (web/clip.js) ----
+
+  // The clip's code is loaded at the first use: clip.js beside the page (the
+  // one-file page's too, from its folder: it does not carry it).
+  const recordButton = document.getElementById('record');
+  let clips = null;
+
+  function record() {
+    if (!clips)
+      clips = new Promise((done, fail) => {
+        const script = document.createElement('script');
+        script.src = 'clip.js';
+        script.onload = () => (window.zelClip ? done(window.zelClip(clipHost)) : fail(new Error('clip.js did not load')));
+        script.onerror = () => fail(new Error('clip.js, the code of Record, is not beside this page'));
+        document.head.appendChild(script);
+      });
+    clips.then(
+      (clip) => clip.toggle(),
+      (e) => {
+        clips = null;
+        note('No clips here: ' + e.message + '.');
+      },
+    );
+  }
+
+  // The moment the run comes to when woken now (a program waiting for a key
+  // sleeps with its clock behind the wall clock's), the keys typed before
+  // taken by then.
+  const momentOf = (r) =>
+    new Promise((done) => {
+      if (r.returned || r !== run) return done(r.moment);
+      r.onMoment = () => done(r.moment);
+      r.wakeUp();
+    });
+
+  const clipHost = {
+    program,
+    element: document.getElementById('clip'),
+    button: recordButton,
+    // The run now, the same object for as long as it goes on.
+    run() {
+      const r = run;
+      if (!r || !r.module) return null;
+      if (!r.forClip) r.forClip = { typed: () => r.typed.slice(), moment: () => momentOf(r), ended: () => r.ended };
+      return r.forClip;
+    },
+    programScript: async () =>
+      document.getElementById('program-script')
+        ? new TextDecoder().decode(await window.zelUnpack('program-script'))
+        : (await fetch(program + '.js')).text(),
+    wasm: async () => (await wasmBinary()) || new Uint8Array(await (await fetch(program + '.wasm')).arrayBuffer()),
+    fileName: shotName,
+    download,
+  };
 
   document.getElementById('again').addEventListener('click', runAgain);
   fullscreenButton.addEventListener('click', toggleFullscreen);
   document.getElementById('copy').addEventListener('click', copyText);
   document.getElementById('screenshot').addEventListener('click', screenshot);
+  recordButton.addEventListener('click', record);
   soundButton.addEventListener('click', () => sound.toggle());
   // Buttons do not keep the focus: keys go on to the picture.
   for (const button of document.querySelectorAll('.controls button'))
