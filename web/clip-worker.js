@@ -10,7 +10,7 @@
 // Formats: WebM (VP9 and Opus) or MP4 (H.264 and AAC, or Opus where the
 // browser encodes no AAC) through the browser's WebCodecs, muxed by
 // mediabunny, at 1440x1080 as --record's videos: the window's picture
-// (whole-pixel blocks, then a smooth scale to 4:3, as the page shows it).
+// (whole-pixel blocks softened only at their edges), 4:2:0 in BT.709.
 // A GIF through gifenc at 640x480 by --record's GIF rules: whole pixels,
 // no dithering, so every colour is one the screen had; a picture shown for
 // less than 2 hundredths gives way to the next, and each delay ends at its
@@ -78,11 +78,7 @@ async function make({ wasm, program, keys, fromUs, toUs, untilUs, format, video 
   };
 
   module = await zelProgram({ page, wasmBinary: wasm, print: () => {}, printErr: (line) => messages.push(line) });
-  const layout = (w, h, pw, ph) => {
-    const at = module._web_layout(w, h, pw, ph) >> 2;
-    return { across: module.HEAP32[at + 4], down: module.HEAP32[at + 5] };
-  };
-  sink = format === 'gif' ? gifSink() : await videoSink(format, video, layout);
+  sink = format === 'gif' ? gifSink() : await videoSink(format, video);
   module._web_clip(fromUs, toUs === null ? -1 : toUs);
   const args = [program, '--keys=' + keys];
   const argv = module._malloc(4 * args.length);
@@ -102,34 +98,93 @@ async function make({ wasm, program, keys, fromUs, toUs, untilUs, format, video 
 
 // ---- WebM and MP4 ----
 
-// The window's picture at width x height: the screen enlarged by whole
-// factors with nearest pixels, then scaled smoothly into the 4:3 rectangle.
-function windowPicture(width, height, layout) {
-  const out = new OffscreenCanvas(width, height);
-  const outCtx = out.getContext('2d', { alpha: false });
-  const native = new OffscreenCanvas(1, 1);
-  const nativeCtx = native.getContext('2d');
-  const pre = new OffscreenCanvas(1, 1);
-  const preCtx = pre.getContext('2d');
+// The window's picture as the video encoders take it, made as --record's
+// videos make it (platform/host/outputs/record/yuv_converter.h): each of the
+// screen's few colours converted once to BT.709 in limited range, packed as
+// 0x00YYUUVV; the picture so packed through the window's sharp scaler
+// (platform/host/picture/sharp_scaler.h: enlarged by whole factors with
+// nearest pixels, then sampled linearly at each output pixel's centre, in
+// the same integers); Y as it is, U and V the means of 2x2 blocks.
+function windowPicture(width, height) {
+  const colours = new Map();
+  const yuvOf = (rgba) => {
+    let yuv = colours.get(rgba);
+    if (yuv !== undefined) return yuv;
+    const r = (rgba & 0xff) / 255, g = ((rgba >>> 8) & 0xff) / 255, b = ((rgba >>> 16) & 0xff) / 255;
+    const luma = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    const byte = (v) => Math.min(255, Math.max(0, Math.round(v)));
+    yuv = (byte(16 + 219 * luma) << 16) | (byte(128 + (224 * (b - luma)) / 1.8556) << 8) | byte(128 + (224 * (r - luma)) / 1.5748);
+    if (colours.size >= 65536) colours.clear();
+    colours.set(rgba, yuv);
+    return yuv;
+  };
+  // Output = p * (256 - w) + q * w per byte, w in 0..255.
+  const mix = (p, q, w) => {
+    const v = 256 - w;
+    return ((((p & 0xff00ff) * v + (q & 0xff00ff) * w) >>> 8) & 0xff00ff) | ((((p & 0xff00) * v + (q & 0xff00) * w) >>> 8) & 0xff00);
+  };
+  // Linear sampling of the line enlarged `factor` times at each output
+  // pixel's centre: source pixels a and b, b's weight w.
+  const taps = (src, factor, dst) =>
+    Array.from({ length: dst }, (_, i) => {
+      const big = src * factor;
+      const u = Math.min(Math.max(((i + 0.5) * big) / dst - 0.5, 0), big - 1);
+      const k = Math.floor(u);
+      const k1 = Math.min(k + 1, big - 1);
+      let a = Math.floor(k / factor), b = Math.floor(k1 / factor);
+      // Math.round of a non-negative x.5 goes up, as std::lround does.
+      let w = a === b ? 0 : Math.round((u - k) * 256);
+      if (w === 0) b = a;
+      if (w === 256) (a = b), (w = 0);
+      return { a, b, w };
+    });
+  const frame = new Uint8Array((width * height * 3) / 2);
+  const scaled = new Uint32Array(width * height);
+  let srcW = 0, srcH = 0, cols = null, rows = null, source = null, wide = null;
   return (rgba, w, h) => {
-    if (native.width !== w || native.height !== h) {
-      native.width = w;
-      native.height = h;
-      const l = layout(width, height, w, h);
-      pre.width = w * l.across;
-      pre.height = h * l.down;
+    if (w !== srcW || h !== srcH) {
+      srcW = w;
+      srcH = h;
+      cols = taps(w, Math.ceil(width / w), width);
+      rows = taps(h, Math.ceil(height / h), height);
+      source = new Uint32Array(w * h);
+      wide = new Uint32Array(h * width);
     }
-    nativeCtx.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, w * h * 4), w, h), 0, 0);
-    preCtx.imageSmoothingEnabled = false;
-    preCtx.drawImage(native, 0, 0, pre.width, pre.height);
-    outCtx.imageSmoothingEnabled = true;
-    outCtx.imageSmoothingQuality = 'medium';
-    outCtx.drawImage(pre, 0, 0, width, height);
-    return out;
+    const pixels = new Uint32Array(rgba.buffer, rgba.byteOffset, w * h);
+    for (let i = 0; i < pixels.length; i++) source[i] = yuvOf(pixels[i]);
+    for (let y = 0; y < h; y++) {
+      const row = y * w, out = y * width;
+      for (let x = 0; x < width; x++) {
+        const t = cols[x];
+        wide[out + x] = t.w ? mix(source[row + t.a], source[row + t.b], t.w) : source[row + t.a];
+      }
+    }
+    for (let y = 0; y < height; y++) {
+      const t = rows[y], out = y * width, a = t.a * width, b = t.b * width;
+      if (!t.w) scaled.set(wide.subarray(a, a + width), out);
+      else for (let x = 0; x < width; x++) scaled[out + x] = mix(wide[a + x], wide[b + x], t.w);
+    }
+    const uAt = width * height, vAt = uAt + (width * height) / 4;
+    for (let i = 0; i < width * height; i++) frame[i] = scaled[i] >>> 16;
+    for (let y = 0; y < height / 2; y++)
+      for (let x = 0; x < width / 2; x++) {
+        const i = 2 * y * width + 2 * x;
+        const p = scaled[i], q = scaled[i + 1], r = scaled[i + width], s = scaled[i + width + 1];
+        const at = y * (width / 2) + x;
+        frame[uAt + at] = (((p >>> 8) & 0xff) + ((q >>> 8) & 0xff) + ((r >>> 8) & 0xff) + ((s >>> 8) & 0xff) + 2) >>> 2;
+        frame[vAt + at] = ((p & 0xff) + (q & 0xff) + (r & 0xff) + (s & 0xff) + 2) >>> 2;
+      }
+    return new VideoFrame(frame, {
+      format: 'I420',
+      codedWidth: width,
+      codedHeight: height,
+      timestamp: 0,
+      colorSpace: { primaries: 'bt709', transfer: 'bt709', matrix: 'bt709', fullRange: false },
+    });
   };
 }
 
-async function videoSink(format, video, layout) {
+async function videoSink(format, video) {
   const { width, height, codec, audioCodec, quantizer } = video;
   const output = new Output({
     format: format === 'mp4' ? new Mp4OutputFormat({ fastStart: 'in-memory' }) : new WebMOutputFormat(),
@@ -169,7 +224,7 @@ async function videoSink(format, video, layout) {
   // (its last few milliseconds of sound go).
   let soundEndUs = Infinity;
 
-  const draw = windowPicture(width, height, layout);
+  const draw = windowPicture(width, height);
   let picture = null; // the VideoFrame of the picture shown now
   let pending = null; // {at}: shown from then until the next frame's time
   let frames = 0;
@@ -193,7 +248,7 @@ async function videoSink(format, video, layout) {
       if (pending) encodePending(at);
       if (rgba) {
         if (picture) picture.close();
-        picture = new VideoFrame(draw(rgba, w, h), { timestamp: 0 });
+        picture = draw(rgba, w, h);
       }
       pending = { at };
       return videoEncoder.encodeQueueSize > kMaxQueue || muxQueue > 4 * kMaxQueue;

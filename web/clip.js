@@ -37,7 +37,7 @@
     found.gif = {};
     const ua = navigator.userAgent;
     let why = null;
-    if (typeof VideoEncoder !== 'function' || typeof AudioEncoder !== 'function' || typeof OffscreenCanvas !== 'function')
+    if (typeof VideoEncoder !== 'function' || typeof AudioEncoder !== 'function' || typeof VideoFrame !== 'function')
       why = 'this browser has no video encoders for pages (WebCodecs)';
     // WebKitGTK and WPE end the page's process when asked about a video
     // encoder, so they are not asked.

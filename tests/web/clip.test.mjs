@@ -17,7 +17,7 @@ import { pathToFileURL } from 'node:url';
 
 import { launchEngine, pageErrors } from './engines.mjs';
 import { address, headless, offlineDir, serve, webDir } from './harness.mjs';
-import { decodeFrame, fileDuration, frameAt, nearestPicture, psnr, videoTimes, windowPicture } from './media.mjs';
+import { decodeFrame, decodeSound, fileDuration, frameAt, loudTimes, nearestPicture, psnr, videoTimes, windowPicture } from './media.mjs';
 import { decodePng } from './png.mjs';
 
 const kMinPsnrDb = 40;
@@ -147,6 +147,23 @@ describe('clips in chromium', { concurrency: true }, () => {
       assert.ok(frame.rgb.equals(nearestPicture(shot, 640, 480).rgb), `the GIF at ${ms} ms: not the shot's pixels`);
     }
     assert.match(await page.evaluate(() => document.getElementById('clip').textContent), /infoview-\d+\.gif: \d+\.\d s of the run/);
+    assert.deepEqual(await pageErrors(page), []);
+    await page.close();
+  });
+
+  test("the speaker in the clip where the headless run's sound has it: infoview's beep at 17 s", async (t) => {
+    const page = await engine.open(server.url + address('infoview', [['speed', 10], ['shot', 18500]]));
+    await page.waitFor(() => window.zel && window.zel.frames > 0);
+    await record(page, 18500);
+    const { made, file } = await clipFile(page, 0);
+    const wav = join(work, 'beep.wav');
+    writeFileSync(wav, headless('infoview', ['--keys=@19000 stop', '--audio=beep.wav']).files['beep.wav']);
+    const want = loudTimes(decodeSound(wav)).filter((t) => t * 1e6 >= made.startUs && t * 1e6 < made.startUs + made.durationUs);
+    const got = loudTimes(decodeSound(file)).map((t) => t + made.startUs / 1e6);
+    assert.ok(want.length > 0, "the headless run beeps within the clip");
+    t.diagnostic(`the beep: ${got[0]} to ${got.at(-1)} s (${got.length} ms), headless ${want[0]} to ${want.at(-1)} s (${want.length} ms)`);
+    // Opus's lossy sound: within a few milliseconds of its place, nowhere else.
+    assert.ok(Math.abs(got[0] - want[0]) < 0.004 && Math.abs(got.at(-1) - want.at(-1)) < 0.004, `the beep at ${got[0]}-${got.at(-1)} s, not ${want[0]}-${want.at(-1)} s`);
     assert.deepEqual(await pageErrors(page), []);
     await page.close();
   });

@@ -94,3 +94,20 @@ export function psnr(a, b) {
   const mse = sum / a.rgb.length;
   return mse === 0 ? Infinity : 10 * Math.log10((255 * 255) / mse);
 }
+
+// The sound as 48 kHz mono floats.
+export function decodeSound(file) {
+  const raw = run('ffmpeg', ['-v', 'error', '-i', file, '-vn', '-ac', '1', '-ar', '48000', '-f', 'f32le', '-']);
+  return new Float32Array(raw.buffer, raw.byteOffset, raw.length / 4);
+}
+
+// The times in seconds of the 1 ms windows whose level is above `floor`.
+export function loudTimes(samples, floor = 0.01) {
+  const times = [];
+  for (let at = 0; at + 48 <= samples.length; at += 48) {
+    let sum = 0;
+    for (let i = at; i < at + 48; i++) sum += samples[i] * samples[i];
+    if (Math.sqrt(sum / 48) > floor) times.push(at / 48000);
+  }
+  return times;
+}
