@@ -12,11 +12,19 @@
 // and runs the scripts: a third of the size of emscripten's SINGLE_FILE (raw
 // base64), from the same link, and the scripts a quarter of their size.
 //
+// Both forms get clip.js beside the pages: the code of "Record" (clip.js and
+// clip-worker.js with mediabunny and gifenc, bundled and minified by esbuild
+// from web/node_modules), which a page loads only when Record is first used.
+// The one-file page does not carry it: from file:// it loads clip.js from
+// its own folder, and without it the page runs as before but makes no clip.
+//
 // Usage: node web/assemble.mjs WASM_BUILD OUT OFFLINE
 import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
+
+import { buildSync } from 'esbuild';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const [wasmBuild, out, offline] = process.argv.slice(2);
@@ -65,6 +73,15 @@ const packed = (bytes) => gzipSync(bytes, { level: 9 }).toString('base64');
 
 mkdirSync(out, { recursive: true });
 mkdirSync(offline, { recursive: true });
+
+// clip.js: the page's side with the worker's bundle in it as text.
+const bundle = (entry, options = {}) =>
+  buildSync({ entryPoints: [join(here, entry)], bundle: true, minify: true, format: 'iife', write: false, target: 'es2020', ...options })
+    .outputFiles[0].text;
+const clipWorker = bundle('clip-worker.js');
+const clip = bundle('clip.js').replace(/(["'])@WORKER_SOURCE@\1/, () => JSON.stringify(clipWorker));
+if (clip.includes('@WORKER_SOURCE@')) throw new Error("clip.js: no place for the worker's code");
+for (const dir of [out, offline]) writeFileSync(join(dir, 'clip.js'), clip);
 for (const file of ['index.html', 'page.js', 'page.css']) copyFileSync(join(here, file), join(out, file));
 
 for (const name of Object.keys(programs)) {

@@ -12,6 +12,8 @@
 // "Copy link" gives an address that replays the run to the moment it was
 // copied and goes on live from there; the screen can be saved as .txt, .bin
 // and .xb as the command line's shots are.
+// "Record" makes a clip of the run between two moments (web/clip.js, loaded
+// when first used).
 //
 // window.zel tells tests (and the curious) what the run did: the files it
 // handed over (shots as PNG bytes), its exit code, when the first picture
@@ -319,6 +321,9 @@
       ended: false,
       returned: false,
       strokes: [],
+      typed: [], // the keys the emulated keyboard took, as key script words ("@MS WORD")
+      moment: 0, // µs: where the run stood when it last slept
+      onMoment: null,
       wake: null,
       wakeUp() {
         if (this.wake) this.wake();
@@ -486,6 +491,9 @@
         break;
       case 4:
         screenshot();
+        break;
+      case 5:
+        record();
         break;
       default:
         return false;
@@ -711,6 +719,7 @@
   document.getElementById('copy').addEventListener('click', copyText);
   document.getElementById('link').addEventListener('click', copyLink);
   document.getElementById('screenshot').addEventListener('click', screenshot);
+  recordButton.addEventListener('click', record);
   soundButton.addEventListener('click', () => sound.toggle());
   // Buttons do not keep the focus: keys go on to the picture.
   for (const button of document.querySelectorAll('.controls button'))

@@ -39,7 +39,8 @@
 //
 // Keys: every key the emulated keyboard takes (the script's, the user's) is
 // told to the page with its moment (typed_keys.h), and the moment the run
-// stands at before each sleep: what a link holds.
+// stands at before each sleep: what a link holds and what the page's clips
+// replay (clip_host.h).
 //
 // Shots the page asks for (web_ask_shot below) are a part of the run
 // (page_shots.h): the same bytes as the headless host's --shot at their
@@ -68,6 +69,7 @@
 #include "platform/host/run/real_time.h"
 #include "platform/host/run/run.h"
 #include "platform/host/web/browser.h"
+#include "platform/host/web/clip_host.h"
 #include "platform/host/web/dom_keys.h"
 #include "platform/host/web/page_shots.h"
 #include "platform/host/web/rgba.h"
@@ -338,6 +340,7 @@ class WebHost final : public Frontend {
 
 std::unique_ptr<Frontend> make_web_host(const LaunchOptions& options, std::string_view,
                                         std::string&) {
+  if (clip_asked()) return make_clip_host();  // the page's clip worker
   return std::make_unique<WebHost>(options);
 }
 
@@ -354,7 +357,7 @@ extern "C" {
 // A keydown: `code` and `key` as the KeyboardEvent has them, `mods` bit 0
 // Shift, 1 Ctrl, 2 Alt. Returns 0 when the key is not the program's (the
 // browser keeps it); else 1 | character << 8 | scan << 16 for a PC key, 2 for
-// Ctrl-Break, 3 for fullscreen, 4 for a screenshot.
+// Ctrl-Break, 3 for fullscreen, 4 for a screenshot, 5 to start or stop a clip.
 EMSCRIPTEN_KEEPALIVE int web_key_down(const char* code, const char* key, int mods) {
   using namespace pc::host;
   const KeyDownAction action =
@@ -365,8 +368,9 @@ EMSCRIPTEN_KEEPALIVE int web_key_down(const char* code, const char* key, int mod
     case HostKey::kToggleFullscreen:
       return 3;
     case HostKey::kScreenshot:
-    case HostKey::kRecord:  // the page records nothing: Shift+F12 is a screenshot too
       return 4;
+    case HostKey::kRecord:
+      return 5;
     case HostKey::kNone:
       break;
   }
