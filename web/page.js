@@ -714,6 +714,61 @@
 
   for (const button of saveButtons) button.addEventListener('click', () => saveScreen(button.dataset.ending));
 
+  // ---- Clips: "Record" and Shift+F12 (web/clip.js) ----
+
+  // The clip's code is loaded at the first use: clip.js beside the page (the
+  // one-file page's too, from its folder: it does not carry it).
+  const recordButton = document.getElementById('record');
+  let clips = null;
+
+  function record() {
+    if (!clips)
+      clips = new Promise((done, fail) => {
+        const script = document.createElement('script');
+        script.src = 'clip.js';
+        script.onload = () => (window.zelClip ? done(window.zelClip(clipHost)) : fail(new Error('clip.js did not load')));
+        script.onerror = () => fail(new Error('clip.js, the code of Record, is not beside this page'));
+        document.head.appendChild(script);
+      });
+    clips.then(
+      (clip) => clip.toggle(),
+      (e) => {
+        clips = null;
+        note('No clips here: ' + e.message + '.');
+      },
+    );
+  }
+
+  // The moment the run comes to when woken now (a program waiting for a key
+  // sleeps with its clock behind the wall clock's), the keys typed before
+  // taken by then.
+  const momentOf = (r) =>
+    new Promise((done) => {
+      if (r.returned || r !== run) return done(r.moment);
+      r.onMoment = () => done(r.moment);
+      r.wakeUp();
+    });
+
+  const clipHost = {
+    program,
+    element: document.getElementById('clip'),
+    button: recordButton,
+    // The run now, the same object for as long as it goes on.
+    run() {
+      const r = run;
+      if (!r || !r.module) return null;
+      if (!r.forClip) r.forClip = { typed: () => r.typed.slice(), moment: () => momentOf(r), ended: () => r.ended };
+      return r.forClip;
+    },
+    programScript: async () =>
+      document.getElementById('program-script')
+        ? new TextDecoder().decode(await window.zelUnpack('program-script'))
+        : (await fetch(program + '.js')).text(),
+    wasm: async () => (await wasmBinary()) || new Uint8Array(await (await fetch(program + '.wasm')).arrayBuffer()),
+    fileName: shotName,
+    download,
+  };
+
   document.getElementById('again').addEventListener('click', runAgain);
   fullscreenButton.addEventListener('click', toggleFullscreen);
   document.getElementById('copy').addEventListener('click', copyText);
