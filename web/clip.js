@@ -166,11 +166,11 @@
       recording = null;
       showRecording();
       if (r.from === null) r.from = await r.run.moment();
-      // A run that has ended (or been replaced by "Run again") is replayed
-      // to its end; a run that goes on, to the moment it stands at now.
-      const ended = r.run.ended() || host.run() !== r.run;
+      // To the moment the run stands at now, or where it stopped (replaced
+      // by "Run again"); a program that ended there ends the replay by
+      // itself, its last screen held, so its end is passed by a microsecond.
       const now = await r.run.moment();
-      clip = { from: r.from, to: ended ? null : now, until: now, keys: r.run.typed() };
+      clip = { from: r.from, to: r.run.ended() ? now + 1 : now, until: now, keys: r.run.typed() };
       zel.clip = { from: clip.from, to: clip.to, until: clip.until, keys: clip.keys, files: {}, made: [] };
       const found = await available;
       const first = kFormats.find((f) => !found[f.id].why);
