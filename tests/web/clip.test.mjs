@@ -174,7 +174,7 @@ describe('clips in chromium', { concurrency: true }, () => {
     await page.close();
   });
 
-  test('keys typed while recording are in the clip; the one-file page records from file://, alone it says why not', async () => {
+  test('keys typed while recording are in the clip, Shift+F12 stops it; the one-file page records from file://, alone it says why not', async () => {
     // The one-file page in a folder with clip.js, at the menu.
     const dir = mkdtempSync(join(work, 'offline-'));
     copyFileSync(join(offlineDir, 'infoview.html'), join(dir, 'infoview.html'));
@@ -190,7 +190,7 @@ describe('clips in chromium', { concurrency: true }, () => {
       await new Promise((done) => setTimeout(done, 300));
     }
     await new Promise((done) => setTimeout(done, 500));
-    await page.click('#record');
+    await page.press('Shift+F12'); // the window's recording key stops it too
     const webm = await clipFile(page, 0);
     const keys = await page.evaluate(() => window.zel.clip.keys);
     assert.equal(keys.length, 2, `the two keys typed: ${keys}`);
