@@ -98,8 +98,6 @@
     const cancel = document.createElement('button');
     cancel.type = 'button';
     cancel.textContent = 'Cancel';
-    const off = box.appendChild(document.createElement('p'));
-    off.className = 'clip-off';
     box.hidden = false;
 
     const available = formatsHere();
@@ -130,11 +128,13 @@
       }
       choices.appendChild(cancel);
       cancel.hidden = true;
-      const notes = kFormats
+      // What this browser cannot make, and why.
+      const off = choices.appendChild(document.createElement('span'));
+      off.className = 'clip-off';
+      off.textContent = kFormats
         .filter((f) => found[f.id].why || found[f.id].note)
-        .map((f) => (found[f.id].why ? `No ${f.label} here: ${found[f.id].why}.` : `${f.label}: ${found[f.id].note}.`));
-      off.textContent = notes.join(' ');
-      off.hidden = notes.length === 0;
+        .map((f) => (found[f.id].why ? ` No ${f.label} here: ${found[f.id].why}.` : ` ${f.label}: ${found[f.id].note}.`))
+        .join('');
       zel.clipFormats = Object.fromEntries(kFormats.map((f) => [f.id, found[f.id].why || null]));
     });
 
@@ -147,7 +147,7 @@
     async function start() {
       const run = host.run();
       if (!run || run.ended()) {
-        show('Nothing to record: the program has ended. Run it again to record.');
+        show(run ? 'Nothing to record: the program has ended. Run it again to record.' : 'Nothing to record yet: the program is starting.');
         return;
       }
       recording = { run, from: null };
@@ -166,11 +166,11 @@
       recording = null;
       showRecording();
       if (r.from === null) r.from = await r.run.moment();
-      // A run that has ended (or been replaced by "Run again") is replayed
-      // to its end; a run that goes on, to the moment it stands at now.
-      const ended = r.run.ended() || host.run() !== r.run;
+      // To the moment the run stands at now, or where it stopped (replaced
+      // by "Run again"); a program that ended there ends the replay by
+      // itself, its last screen held, so its end is passed by a microsecond.
       const now = await r.run.moment();
-      clip = { from: r.from, to: ended ? null : now, until: now, keys: r.run.typed() };
+      clip = { from: r.from, to: r.run.ended() ? now + 1 : now, until: now, keys: r.run.typed() };
       zel.clip = { from: clip.from, to: clip.to, until: clip.until, keys: clip.keys, files: {}, made: [] };
       const found = await available;
       const first = kFormats.find((f) => !found[f.id].why);

@@ -60,29 +60,41 @@ async function pageBytes(page, fn, arg) {
 
 // ---- The reference ----
 
-// Three moments in infoview's first 10 s at which the screen has stood for
-// 20 ms at least (whichever refresh a frame there is of, it shows that
-// screen) and differs from the screen 150 ms before or after: a frame of
-// another moment shows another picture. Each with its shot and the other
-// picture.
-function moments(fromMs) {
+// Moments in infoview's first seconds, one at or after each of `targets`
+// (ms) and before `lastMs`, at which the screen has stood for 20 ms at least
+// (whichever refresh a frame there is of, it shows that screen) and differs
+// from the screen 150 ms before or after: a frame of another moment shows
+// another picture. Each with its shot and that other picture.
+function moments(fromMs, targets, lastMs) {
   const step = 10;
   const times = [];
-  for (let t = fromMs; t <= 9800; t += step) times.push(t);
-  const shots = headless('infoview', ['--keys=@9900 stop', ...times.map((t) => `--shot=${t}:s${t}.png`)]).files;
+  for (let t = fromMs; t <= lastMs; t += step) times.push(t);
+  const shots = headless('infoview', [`--keys=@${lastMs + 100} stop`, ...times.map((t) => `--shot=${t}:s${t}.png`)]).files;
   const at = (t) => shots[`s${t}.png`];
-  const picked = [];
-  for (const target of [3000, 5500, 8000]) {
+  return targets.map((target) => {
     const t = times.find((u) => {
-      if (u < target || u + 150 > 9800 || u - 150 < fromMs) return false;
+      if (u < target || u + 150 > lastMs || u - 150 < fromMs) return false;
       const same = at(u - 20).equals(at(u)) && at(u - 10).equals(at(u));
       return same && (!at(u - 150).equals(at(u)) || !at(u + 150).equals(at(u)));
     });
     assert.ok(t, `a moment after ${target} ms where the screen has just changed`);
     const other = !at(t - 150).equals(at(t)) ? at(t - 150) : at(t + 150);
-    picked.push({ ms: t, shot: decodePng(at(t)), other: decodePng(other) });
+    return { ms: t, shot: decodePng(at(t)), other: decodePng(other) };
+  });
+}
+
+// The video's frame at each moment against its shot: `kMinPsnrDb` or more,
+// and clearly nearer it than the other moment's picture.
+function assertFramesAt(t, { made, file }, picks, what) {
+  const { starts } = videoTimes(file);
+  for (const { ms, shot, other } of picks) {
+    const frame = decodeFrame(file, frameAt(starts, (ms * 1000 - made.startUs) / 1e6), 1440, 1080);
+    const right = psnr(frame, windowPicture(shot, 1440, 1080));
+    const wrong = psnr(frame, windowPicture(other, 1440, 1080));
+    t.diagnostic(`${what} at ${ms} ms: ${right.toFixed(1)} dB against the shot, ${wrong.toFixed(1)} dB against another moment's`);
+    assert.ok(right >= kMinPsnrDb, `${what} at ${ms} ms: ${right.toFixed(1)} dB against the shot`);
+    assert.ok(right > wrong + 3, `${what} at ${ms} ms: ${right.toFixed(1)} dB, another moment's ${wrong.toFixed(1)} dB`);
   }
-  return picked;
 }
 
 // ---- Chromium ----
@@ -111,23 +123,17 @@ describe('clips in chromium', { concurrency: true }, () => {
     // to the first at or after the second's: within a refresh of their span.
     assert.ok(Math.abs(webm.made.durationUs - (clip.to - clip.from)) < 14300, `${webm.made.durationUs} µs`);
     assert.ok(webm.made.startUs >= clip.from && webm.made.startUs - clip.from < 14300);
-    const picks = moments(Math.ceil(webm.made.startUs / 10000) * 10 + 200);
+    const picks = moments(Math.ceil(webm.made.startUs / 10000) * 10 + 200, [3000, 5500, 8000], 9800);
 
-    const checkVideo = ({ made, file }, what) => {
+    const checkVideo = (clipped, what) => {
+      const { made, file } = clipped;
       const { starts, end } = videoTimes(file);
       const length = made.durationUs / 1e6;
       assert.ok(Math.abs(end - length) <= kDurationSlackS, `${what}: the video lasts ${end} s, not ${length}`);
       assert.ok(Math.abs(fileDuration(file) - length) <= kDurationSlackS, `${what}: the file lasts ${fileDuration(file)} s, not ${length}`);
       // Every refresh is a frame: 70.086 a second.
       assert.ok(Math.abs(starts.length - length * 70.086) <= 1, `${what}: ${starts.length} frames in ${length} s`);
-      for (const { ms, shot, other } of picks) {
-        const frame = decodeFrame(file, frameAt(starts, (ms * 1000 - made.startUs) / 1e6), 1440, 1080);
-        const right = psnr(frame, windowPicture(shot, 1440, 1080));
-        const wrong = psnr(frame, windowPicture(other, 1440, 1080));
-        t.diagnostic(`${what} at ${ms} ms: ${right.toFixed(1)} dB against the shot, ${wrong.toFixed(1)} dB against another moment's`);
-        assert.ok(right >= kMinPsnrDb, `${what} at ${ms} ms: ${right.toFixed(1)} dB against the shot`);
-        assert.ok(right > wrong + 3, `${what} at ${ms} ms: ${right.toFixed(1)} dB, another moment's ${wrong.toFixed(1)} dB`);
-      }
+      assertFramesAt(t, clipped, picks, what);
     };
     checkVideo(webm, 'the WebM');
 
@@ -168,7 +174,7 @@ describe('clips in chromium', { concurrency: true }, () => {
     await page.close();
   });
 
-  test('keys typed while recording are in the clip; the one-file page records from file://, alone it says why not', async () => {
+  test('keys typed while recording are in the clip, Shift+F12 stops it; the one-file page records from file://, alone it says why not', async () => {
     // The one-file page in a folder with clip.js, at the menu.
     const dir = mkdtempSync(join(work, 'offline-'));
     copyFileSync(join(offlineDir, 'infoview.html'), join(dir, 'infoview.html'));
@@ -184,7 +190,7 @@ describe('clips in chromium', { concurrency: true }, () => {
       await new Promise((done) => setTimeout(done, 300));
     }
     await new Promise((done) => setTimeout(done, 500));
-    await page.click('#record');
+    await page.press('Shift+F12'); // the window's recording key stops it too
     const webm = await clipFile(page, 0);
     const keys = await page.evaluate(() => window.zel.clip.keys);
     assert.equal(keys.length, 2, `the two keys typed: ${keys}`);
@@ -218,19 +224,26 @@ describe('clips in chromium', { concurrency: true }, () => {
 
 describe('clips in firefox and webkit', { concurrency: true }, () => {
   for (const [name, format] of [['firefox', 'webm'], ['webkit', 'gif']]) {
-    test(`${name}: Record makes a ${format}${name === 'webkit' ? ', and the page says why no video' : ''}`, async () => {
+    test(`${name}: Record makes a ${format}${name === 'webkit' ? ', and the page says why no video' : ''}`, async (t) => {
       const engine = await launchEngine(name);
       const server = await serve(webDir, { inject: engine.inject });
       try {
-        const page = await engine.open(server.url + address('infoview', [['shot', 2500]]));
+        const page = await engine.open(server.url + address('infoview', [['shot', 3600]]));
         await page.waitFor(() => window.zel && window.zel.frames > 0);
-        await record(page, 2500);
-        const { made, file } = await clipFile(page, 0, 240000);
+        await record(page, 3600);
+        const clipped = await clipFile(page, 0, 240000);
+        const { made, file } = clipped;
         assert.equal(made.format, format);
         const clip = await page.evaluate(() => window.zel.clip);
         assert.ok(Math.abs(made.durationUs - (clip.to - clip.from)) < 14300);
         const { end } = videoTimes(file);
         assert.ok(Math.abs(end - made.durationUs / 1e6) <= kDurationSlackS, `${name}: ${end} s, not ${made.durationUs / 1e6}`);
+        const [pick] = moments(Math.ceil(made.startUs / 10000) * 10 + 200, [2800], 3550);
+        if (format === 'webm') assertFramesAt(t, clipped, [pick], `${name}'s WebM`);
+        else {
+          const frame = decodeFrame(file, frameAt(videoTimes(file).starts, (pick.ms * 1000 - made.startUs) / 1e6), 640, 480);
+          assert.ok(frame.rgb.equals(nearestPicture(pick.shot, 640, 480).rgb), `${name}'s GIF at ${pick.ms} ms: not the shot's pixels`);
+        }
         if (name === 'webkit') {
           const formats = await page.evaluate(() => window.zel.clipFormats);
           assert.match(formats.webm, /WebKitGTK/);
