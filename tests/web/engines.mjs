@@ -41,6 +41,22 @@ async function poll(evaluate, fn, arg, timeout, what) {
 
 // ---- Chromium ----
 
+// A page of playwright's or puppeteer's (the same calls): its console errors
+// collected, opened at `url`, with what every engine's page offers.
+async function watched(page, url) {
+  const errors = [];
+  page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(url);
+  const evaluate = (fn, arg) => page.evaluate(fn, arg);
+  return {
+    errors,
+    raw: page,
+    evaluate,
+    waitFor: (fn, arg, timeout = 90000, what) => poll(evaluate, fn, arg, timeout, what),
+  };
+}
+
 async function chromiumEngine() {
   const browser = await launchBrowser();
   return {
@@ -48,16 +64,8 @@ async function chromiumEngine() {
     async open(url, { width = 1280, height = 800 } = {}) {
       const context = await browser.newContext({ viewport: { width, height } });
       const page = await context.newPage();
-      const errors = [];
-      page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
-      page.on('pageerror', (e) => errors.push(e.message));
-      await page.goto(url);
-      const evaluate = (fn, arg) => page.evaluate(fn, arg);
       return {
-        errors,
-        raw: page,
-        evaluate,
-        waitFor: (fn, arg, timeout = 90000, what) => poll(evaluate, fn, arg, timeout, what),
+        ...(await watched(page, url)),
         press: (key) => page.keyboard.press(key),
         click: (selector) => page.locator(selector).click(),
         close: () => context.close(),
@@ -99,16 +107,8 @@ async function firefoxEngine() {
       const context = await browser.createBrowserContext();
       const page = await context.newPage({ type: 'window' });
       await page.setViewport({ width, height });
-      const errors = [];
-      page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
-      page.on('pageerror', (e) => errors.push(e.message));
-      await page.goto(url);
-      const evaluate = (fn, arg) => page.evaluate(fn, arg);
       return {
-        errors,
-        raw: page,
-        evaluate,
-        waitFor: (fn, arg, timeout = 90000, what) => poll(evaluate, fn, arg, timeout, what),
+        ...(await watched(page, url)),
         async press(key) {
           const [mod, name] = key.includes('+') ? key.split('+') : [null, key];
           if (mod) await page.keyboard.down(mod);
