@@ -366,7 +366,7 @@ TEST_F(LauncherTest, TheHostNamesAreTheHostTables) {
             std::string::npos);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(run(kEcho, {"--host=x11", "--keys=q"}), 2);
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("unknown host 'x11' (hosts: "),
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("unknown host 'x11' (--host="),
             std::string::npos);
   for (const HostEntry& entry : host_table()) {
     if (built(entry)) continue;

@@ -174,7 +174,7 @@ TEST(Options, HostAndOutputMessagesNameTheirFormsAndEndings) {
     const char* arg;
     const char* error;
   } cases[] = {
-      {"--host=x11", "unknown host 'x11' (hosts: window, terminal, headless)"},
+      {"--host=x11", "unknown host 'x11' (--host=window|terminal|headless)"},
       {"--host=", "option --host needs a value: --host=window|terminal|headless"},
       {"--shot", "option --shot needs a value: --shot=WHEN:FILE"},
       {"--shot=end:a.jpg",
@@ -197,7 +197,7 @@ TEST(Options, HostAndOutputMessagesNameTheirFormsAndEndings) {
   std::string error;
   EXPECT_TRUE(parse({"--host=web"}, o, error, kOthers)) << error;
   EXPECT_FALSE(parse({"--host=window"}, o, error, kOthers));
-  EXPECT_EQ(error, "unknown host 'window' (hosts: web, headless)");
+  EXPECT_EQ(error, "unknown host 'window' (--host=web|headless)");
 }
 
 TEST(Options, UsageNamesTheProgramAndEveryOption) {
@@ -211,6 +211,61 @@ TEST(Options, UsageNamesTheProgramAndEveryOption) {
   EXPECT_NE(usage_text("wave", std::vector<std::string_view>{"web", "headless"})
                 .find("  --host=web|headless   where to show it"),
             std::string::npos);
+}
+
+// The choices of --colors and --picture are written once, in the order of
+// their enums: each word sets its own value, and a wrong word's message
+// lists them all.
+TEST(Options, EachChoiceSetsItsOwnValue) {
+  const struct {
+    const char* arg;
+    TerminalColours colours;
+    TerminalPicture picture;
+  } cases[] = {
+      {"--colors=auto", TerminalColours::kAuto, TerminalPicture::kAuto},
+      {"--colors=24bit", TerminalColours::kTrue, TerminalPicture::kAuto},
+      {"--colors=256", TerminalColours::k256, TerminalPicture::kAuto},
+      {"--colors=16", TerminalColours::k16, TerminalPicture::kAuto},
+      {"--picture=blocks", TerminalColours::kAuto, TerminalPicture::kBlocks},
+      {"--picture=chafa", TerminalColours::kAuto, TerminalPicture::kChafa},
+      {"--picture=sixel", TerminalColours::kAuto, TerminalPicture::kSixel},
+      {"--picture=kitty", TerminalColours::kAuto, TerminalPicture::kKitty},
+  };
+  for (const auto& c : cases) {
+    LaunchOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({c.arg}, o, error)) << c.arg << ": " << error;
+    EXPECT_EQ(o.colours, c.colours) << c.arg;
+    EXPECT_EQ(o.picture, c.picture) << c.arg;
+  }
+  LaunchOptions o;
+  std::string error;
+  EXPECT_FALSE(parse({"--colors=mono"}, o, error));
+  EXPECT_EQ(error, "unknown colour depth 'mono' (--colors=auto|24bit|256|16)");
+  EXPECT_FALSE(parse({"--picture=ascii"}, o, error));
+  EXPECT_EQ(error, "unknown picture style 'ascii' (--picture=auto|blocks|chafa|sixel|kitty)");
+  EXPECT_FALSE(parse({"--keys"}, o, error));
+  EXPECT_EQ(error, "option --keys needs a value: --keys=SCRIPT or --keys=@FILE");
+}
+
+// --help is made from the option table: every row's form opens a line, and
+// the paragraphs fit 79 columns however long the host names are.
+TEST(Options, UsageListsEveryRowOfTheTable) {
+  constexpr std::string_view kLongNames[] = {"a-host-with-a-very-long-name", "headless"};
+  for (const std::span<const std::string_view> hosts :
+       {std::span<const std::string_view>(kHosts), std::span<const std::string_view>(kLongNames)}) {
+    const std::string text = usage_text("wave", hosts);
+    for (const OptionRow& row : option_table(hosts)) {
+      std::string form(row.value);
+      for (std::string_view word : row.choices)
+        form += (form.empty() ? "" : "|") + std::string(word);
+      const std::string lead = "\n  " + std::string(row.name) + (form.empty() ? "" : "=" + form);
+      EXPECT_NE(text.find(lead + "   "), std::string::npos) << lead;
+    }
+    const std::string options = text.substr(0, text.find("\nOutput files"));
+    std::istringstream lines(options);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+  }
 }
 
 TEST(Options, UsageHasTheProgramsParagraphAndItsStatusesInOrderWithTheLaunchers) {
