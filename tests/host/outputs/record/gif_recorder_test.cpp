@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "platform/host/outputs/record/nearest_scaler.h"
-#include "tests/record/media_reader.h"
+#include "tests/host/outputs/record/media_reader.h"
 
 namespace pc::host {
 namespace {

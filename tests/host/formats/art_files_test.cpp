@@ -1,6 +1,6 @@
 // The art scene's files: the SAUCE record's layout, the binary text and XBin
 // files around it, and the .bin and .xb shots of a Machine (refused in the
-// 256-colour mode). What viewers make of them is tests/formats/.
+// 256-colour mode). What viewers make of them is ansilove_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

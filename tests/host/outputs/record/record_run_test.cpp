@@ -12,7 +12,7 @@
 #include "platform/host/outputs/record/nearest_scaler.h"
 #include "platform/host/picture/sharp_scaler.h"
 #include "tests/common/program_run.h"
-#include "tests/record/media_reader.h"
+#include "tests/host/outputs/record/media_reader.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "infoview/uncrunch.h"
-#include "tests/screens/text_page.h"
+#include "tests/infoview/text_page.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/run/run.h"
 #include "platform/services.h"
+#include "tests/host/outputs/record/media_reader.h"
 #include "tests/host/temp_dir.h"
-#include "tests/record/media_reader.h"
 
 namespace pc::host {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "tests/terminal/vt_model.h"
+#include "tests/host/terminal/vt_model.h"
 
 namespace pc::host {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "infoview/screens.h"
 #include "infoview/uncrunch.h"
-#include "tests/screens/text_page.h"
+#include "tests/infoview/text_page.h"
 #include "tools/crunch/art_source.h"
 #include "tools/crunch/crunch_encoder.h"
 

@@ -1,4 +1,4 @@
-#include "tests/record/media_reader.h"
+#include "tests/host/outputs/record/media_reader.h"
 
 #include <gif_lib.h>
 

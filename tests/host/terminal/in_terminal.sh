@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The programs in real terminals that show pixels, under an X server (run it
-# with tests/window/under_xvfb.sh), against the headless host's shots:
+# with tests/host/window/under_xvfb.sh), against the headless host's shots:
 #
 #   in_terminal.sh TERMINAL CASE BUILD_DIR
 #
@@ -19,12 +19,12 @@
 #          top, in the background's colour): auto's choice is the terminal's
 #          outside, and the picture is in the pane's place.
 # Exits 77 (skipped) when the terminal or a tool is missing. The screenshots
-# stay in BUILD_DIR/tests/terminal/in-terminal/.
+# stay in BUILD_DIR/tests/host/terminal/in-terminal/.
 set -uo pipefail
 terminal=$1 case=$2 build=$3
 infoview=$build/infoview/infoview wave=$build/wave/wave
-compare=$build/tests/terminal/terminal_shot_compare
-out=$build/tests/terminal/in-terminal
+compare=$build/tests/host/terminal/terminal_shot_compare
+out=$build/tests/host/terminal/in-terminal
 for tool in "$terminal" xdotool import; do
   command -v "$tool" >/dev/null || { echo "$tool missing: skipped (scripts/dev/setup installs it)"; exit 77; }
 done

@@ -11,7 +11,7 @@
 #include "platform/host/terminal/kitty_encoder.h"
 #include "platform/host/terminal/pixel_painter.h"
 #include "platform/host/terminal/sixel_encoder.h"
-#include "tests/terminal/sixel_reader.h"
+#include "tests/host/terminal/sixel_reader.h"
 
 namespace pc::host {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/display.h"
 #include "platform/host/formats/png_writer.h"
-#include "tests/terminal/vt_model.h"
+#include "tests/host/terminal/vt_model.h"
 
 namespace {
 
