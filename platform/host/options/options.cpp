@@ -228,7 +228,9 @@ bool parse_options(int argc, const char* const* argv, std::span<const std::strin
         return false;
       }
       if (const std::optional<std::string_view> file = key_file_of(value)) {
+        const std::size_t before = o.keys.size();
         if (!read_key_file(std::string(*file), o.keys, error)) return false;
+        if (o.keys.size() == before) o.keyless_file = std::string(*file);
       } else if (!parse_key_script(value, o.keys, error)) {
         return false;
       }
@@ -302,6 +304,12 @@ bool parse_options(int argc, const char* const* argv, std::span<const std::strin
   }
   out = std::move(o);
   return true;
+}
+
+std::string why_no_keys(const LaunchOptions& options) {
+  if (!options.keyless_file.empty())
+    return "the key file " + quoted(options.keyless_file, kPathQuoteLimit) + " holds no keys";
+  return "no keys were given (--keys)";
 }
 
 std::string usage_text(std::string_view program, std::span<const std::string_view> hosts,
