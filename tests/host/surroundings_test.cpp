@@ -399,6 +399,8 @@ TEST_F(Surroundings, ARecordingThatFailsWhileWrittenLeavesTheEarlierFile) {
                                    "--host=headless", "--keys=+4000 x", "--record=" + path(file)});
     EXPECT_EQ(e.status, 4) << e.err;
     EXPECT_NE(e.err.find("cannot write " + path(file)), std::string::npos) << e.err;
+    // The system's reason, in every format.
+    EXPECT_NE(e.err.find("File too large"), std::string::npos) << e.err;
     EXPECT_EQ(read_file(path(file)), "the earlier recording");
     for (const auto& entry : fs::directory_iterator(dir_))
       EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path() << " left behind";
