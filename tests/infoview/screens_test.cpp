@@ -221,6 +221,26 @@ TEST(StoredScreens, TitleLeavesTheMenuRowsAlone) {
   }
 }
 
+// The banner's letters and its title row in white, light grey, red, light red
+// and dark grey, on black, red or light grey: no other colour shows there.
+TEST(StoredScreens, NewsletterBannerIsInItsFiveColours) {
+  const std::vector<crunch::Row> rows =
+      decode_whole(infoview::NewsletterScreen, infoview::kNewsletterScreenSize, 76);
+  const std::set<int> foregrounds = {15, 7, 4, 12, 8}, backgrounds = {0, 4, 7};
+  for (int row = 1; row <= 16; ++row) {
+    const crunch::Row& cells = rows[static_cast<std::size_t>(row - 1)];
+    for (std::size_t col = 0; col < cells.size(); ++col) {
+      SCOPED_TRACE("row " + std::to_string(row) + ", column " + std::to_string(col + 1));
+      const int fg = cells[col].attr & 0x0F, bg = cells[col].attr >> 4 & 0x07;
+      const bool shows = cells[col].ch != ' ' && cells[col].ch != 0 && fg != bg;  // not filler
+      if (shows) {
+        EXPECT_TRUE(foregrounds.contains(fg)) << fg;
+      }
+      EXPECT_TRUE(backgrounds.contains(bg)) << bg;
+    }
+  }
+}
+
 TEST(StoredScreens, BoardTableHasItsFrameAndColumns) {
   const std::vector<crunch::Row> rows =
       decode_whole(infoview::BoardScreen, infoview::kBoardScreenSize, 36);

@@ -14,9 +14,8 @@ namespace {
 const HostEntry kHeadlessHost{
     "headless", [](const LaunchOptions&, std::string&) { return Availability::kHere; },
     [](const LaunchOptions& options, std::string_view, std::string&) {
-      return make_headless_host(options.keys.empty()
-                                    ? "the program waits for a key and no keys were given (--keys)"
-                                    : "");
+      return make_headless_host(
+          options.keys.empty() ? "the program waits for a key and " + why_no_keys(options) : "");
     }};
 
 // A host this build lacks: only its name.

@@ -204,8 +204,12 @@ bool take_host(const OptionRow&, std::string_view value, LaunchOptions& options,
 
 bool take_keys(const OptionRow&, std::string_view value, LaunchOptions& options,
                std::string& error) {
-  if (const std::optional<std::string_view> file = key_file_of(value))
-    return read_key_file(std::string(*file), options.keys, error);
+  if (const std::optional<std::string_view> file = key_file_of(value)) {
+    const std::size_t before = options.keys.size();
+    if (!read_key_file(std::string(*file), options.keys, error)) return false;
+    if (options.keys.size() == before) options.keyless_file = std::string(*file);
+    return true;
+  }
   return parse_key_script(value, options.keys, error);
 }
 
@@ -424,6 +428,12 @@ bool parse_options(int argc, const char* const* argv, std::span<const std::strin
   }
   out = std::move(o);
   return true;
+}
+
+std::string why_no_keys(const LaunchOptions& options) {
+  if (!options.keyless_file.empty())
+    return "the key file " + quoted(options.keyless_file, kPathQuoteLimit) + " holds no keys";
+  return "no keys were given (--keys)";
 }
 
 std::string usage_text(std::string_view program, std::span<const std::string_view> hosts,

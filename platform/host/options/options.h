@@ -38,6 +38,7 @@ struct Shot {
 struct LaunchOptions {
   std::string host;  // empty: the first of the host table that can run here
   std::vector<ScriptKey> keys;
+  std::string keyless_file;  // the last --keys=@FILE that held no keys
   std::vector<Shot> shots;
   std::string audio_file;
   std::string trace_file;
@@ -99,6 +100,10 @@ std::span<const OptionRow* const> output_table();
 // bad option returns false and sets `error` to a message that names it.
 bool parse_options(int argc, const char* const* argv, std::span<const std::string_view> hosts,
                    LaunchOptions& out, std::string& error);
+
+// Why a run has no keys, for the message of a headless run that waits for
+// one: "no keys were given (--keys)", or the key file that held none.
+std::string why_no_keys(const LaunchOptions& options);
 
 // The --help text. `hosts` are the names --host= takes, `about` the program's
 // own opening paragraph (what it is, how it ends) and `own_exit_statuses` its

@@ -125,7 +125,7 @@ TEST(BinaryText, IsTheCellsThenEofAndSauceForA9DotVgaScreen) {
   EXPECT_EQ(le(s, 90, 4), cells.size()) << "FileSize: the picture without EOF and record";
   EXPECT_EQ(s[94], 5) << "BinaryText";
   EXPECT_EQ(s[95], 40) << "FileType: the width halved";
-  EXPECT_EQ(le(s, 96, 2), 80u) << "TInfo1: the width";
+  EXPECT_EQ(le(s, 96, 2), 80u) << "TInfo1: the width again, where ansilove -S reads it";
   EXPECT_EQ(le(s, 98, 2), 0u);
   EXPECT_EQ(s[105] & 0x01, 0) << "blink, not iCE colours";
   EXPECT_EQ(s[105] >> 1 & 3, 2) << "9-dot letter spacing";

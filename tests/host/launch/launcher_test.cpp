@@ -336,11 +336,17 @@ TEST_F(LauncherTest, AStopSignalEndsTheRunWithItsFilesAndStatus128PlusTheSignal)
     ::testing::internal::CaptureStderr();
     const int status =
         run(kRaising, {"--host=headless", "--keys=+100000 q", "--shot=end:" + path("end.txt"),
-                       "--trace=" + path("t.jsonl"), "--audio=" + path("a.wav")});
+                       "--shot=90000:" + path("late.txt"), "--trace=" + path("t.jsonl"),
+                       "--audio=" + path("a.wav")});
     const std::string err = ::testing::internal::GetCapturedStderr();
+    // The shot the run did not reach is said, and is no file error (4).
     EXPECT_EQ(status, 128 + signal);
     EXPECT_EQ(err.rfind("raising: ", 0), 0u) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    EXPECT_NE(err.find("raising: shot " + path("late.txt") + " at 90000 ms not written"),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(fs::exists(path("late.txt")));
     EXPECT_NE(read_file(path("end.txt")).find("\nhello"), std::string::npos);
     const std::string trace = read_file(path("t.jsonl"));
     EXPECT_NE(trace.find("\"ev\": \"exit\", \"code\": " + std::to_string(128 + signal) + "}\n"),

@@ -239,6 +239,18 @@ TEST_F(Surroundings, WithNoDisplayOrTerminalTheMessageSaysHowToChooseAHost) {
       << shot.err;
   EXPECT_EQ(shot.err.find("used up"), std::string::npos) << shot.err;
   EXPECT_TRUE(fs::exists(path("end.txt")));
+  // Keys were given, in a file that holds none: the message names the file.
+  std::ofstream(path("empty.txt")).close();
+  for (const char* host : {"", "--host=headless"}) {
+    std::vector<std::string> args = {"--keys=@" + path("empty.txt"), "--shot=end:" + path("e.txt")};
+    if (*host) args.emplace_back(host);
+    const Exit empty = run(kInfoview, args);
+    EXPECT_EQ(empty.status, 3) << host;
+    EXPECT_NE(empty.err.find("the key file '" + path("empty.txt") + "' holds no keys"),
+              std::string::npos)
+        << empty.err;
+    EXPECT_EQ(empty.err.find("no keys were given"), std::string::npos) << empty.err;
+  }
 }
 
 // The parameters of every SGR sequence (ESC [ ... m) in `bytes`.
@@ -387,6 +399,8 @@ TEST_F(Surroundings, ARecordingThatFailsWhileWrittenLeavesTheEarlierFile) {
                                    "--host=headless", "--keys=+4000 x", "--record=" + path(file)});
     EXPECT_EQ(e.status, 4) << e.err;
     EXPECT_NE(e.err.find("cannot write " + path(file)), std::string::npos) << e.err;
+    // The system's reason, in every format.
+    EXPECT_NE(e.err.find("File too large"), std::string::npos) << e.err;
     EXPECT_EQ(read_file(path(file)), "the earlier recording");
     for (const auto& entry : fs::directory_iterator(dir_))
       EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path() << " left behind";

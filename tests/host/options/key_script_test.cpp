@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -170,6 +175,40 @@ TEST(KeyScript, BadWordsAreNamed) {
   }
 }
 
+TEST(KeyScript, AMomentOfTheRightFormButTooLargeSaysTheLimit) {
+  const struct {
+    const char* script;
+    const char* says;
+  } cases[] = {
+      {"@4294967296 a", "bad moment '@4294967296' in the key script: at most 4294967295 ms"},
+      {"+4294967296.5 a", "bad delay '+4294967296.5' in the key script: at most 4294967295 ms"},
+      {"@99999999999999999999999 a", "at most 4294967295 ms"},
+      {"@-5 a", "expected @MS, MS milliseconds with at most three decimals"},
+      {"+5.1234 a", "expected +MS, MS milliseconds with at most three decimals"},
+  };
+  for (const auto& c : cases) {
+    std::vector<ScriptKey> keys;
+    std::string error;
+    EXPECT_FALSE(parse_key_script(c.script, keys, error)) << c.script;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.script << " -> " << error;
+  }
+}
+
+// 99,999 keys each at its own moment: every moment is still checked against
+// the one before (bench/key_script_bench.cpp times it).
+TEST(KeyScript, AScriptOfManyMomentsChecksEachAgainstTheOneBefore) {
+  std::string text;
+  for (int i = 1; i < 99999; ++i) text += (i % 2 ? "@" + std::to_string(10 * i) : "+5") + " a ";
+  text += "+5 b";  // after @999970 and +5: at 999980 ms at the earliest
+  std::vector<ScriptKey> keys = script(text);
+  ASSERT_EQ(keys.size(), 99999u);
+  EXPECT_EQ(keys[99996].at_us, 999970 * kMs);
+  std::string error;
+  EXPECT_FALSE(parse_key_script("@999979.999 c", keys, error));
+  EXPECT_NE(error.find("earlier than the previous key's (999980 ms)"), std::string::npos) << error;
+  EXPECT_TRUE(parse_key_script("@999980 c", keys, error)) << error;
+}
+
 TEST(KeyScript, ALongBadWordIsQuotedShort) {
   const std::string word(5000, 'x');
   std::vector<ScriptKey> keys;
@@ -300,6 +339,9 @@ TEST(TraceKeys, ALineThatIsNotATraceEventIsNamedByItsNumber) {
       {"{\"t\": 5, \"ev\": \"key-typed\", \"ch\": 9, \"scan\": -1}", "ch and scan"},
       {"{\"t\": 0.999, \"ev\": \"key-typed\", \"ch\": 97, \"scan\": 30}", "earlier"},
       {"{\"t\": 5, \"ev\": \"exit\"}", "code"},
+      {"{\"t\": 4294967296, \"ev\": \"x\"}", "\"t\" is too large: at most 4294967295 ms"},
+      {"{\"t\": 5, \"ev\": \"key-pressed\", \"ch\": 97, \"scan\": 30}",
+       "unknown event 'key-pressed' (events: key-typed, key-read, tone-on, tone-off, mode, exit)"},
   };
   for (const auto& c : cases) {
     std::vector<ScriptKey> keys;
@@ -366,6 +408,49 @@ TEST_F(KeyFiles, AFileHoldsAScriptOrATrace) {
   EXPECT_EQ(keys[3].word, "esc");
 }
 
+TEST_F(KeyFiles, AByteOrderMarkBeforeAScriptOrATraceIsSkipped) {
+  const std::string bom = "\xEF\xBB\xBF";
+  std::vector<ScriptKey> keys;
+  std::string error;
+  ASSERT_TRUE(read_key_file(write("bom.txt", bom + "+46000 right\n"), keys, error)) << error;
+  ASSERT_TRUE(read_key_file(
+      write("bom.jsonl",
+            bom + "{\"t\": 51000.5, \"ev\": \"key-typed\", \"ch\": 27, \"scan\": 1}\n"),
+      keys, error))
+      << error;
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].delay_us, 46000 * kMs);
+  EXPECT_EQ(keys[0].word, "right");
+  EXPECT_EQ(keys[1].at_us, 51000500u);
+  // Only at the start: a mark later is a bad word, named visibly.
+  EXPECT_FALSE(read_key_file(write("late.txt", "right " + bom + "\n"), keys, error));
+  EXPECT_NE(error.find("unknown key '\\uFEFF'"), std::string::npos) << error;
+}
+
+// A key file of 64 MiB of one bad word: the message quotes a few dozen
+// characters, and reading it costs a few times the file, not 16 bytes for
+// every character (measured in a child, whose peak is its own).
+TEST_F(KeyFiles, ReadingAHugeBadWordTakesMemoryBoundedByTheFile) {
+  const std::string file = write("huge.txt", std::string((64u << 20) - 1, 'x'));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    std::vector<ScriptKey> keys;
+    std::string error;
+    const bool read = read_key_file(file, keys, error);
+    getrusage(RUSAGE_SELF, &after);
+    const long grown_mib = (after.ru_maxrss - before.ru_maxrss) >> 10;  // ru_maxrss: KiB
+    const bool short_message = error.size() < 400 && error.find("'xxx") != std::string::npos;
+    std::fprintf(stderr, "peak grew by %ld MiB: %s\n", grown_mib, error.substr(0, 200).c_str());
+    _exit(!read && short_message && grown_mib < 400 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 TEST_F(KeyFiles, WhatIsWrongWithAFileIsSaidWithItsName) {
   std::filesystem::create_directory(path("folder"));
   const struct {
@@ -392,12 +477,27 @@ TEST(KeyFileOf, AnAtNamesAFileUnlessAMomentOrTheAtKeyFollows) {
     const char* value;
     std::optional<std::string_view> file;
   } cases[] = {
-      {"@run.jsonl", "run.jsonl"},   {"@./5000", "./5000"},
-      {"@12.5x", "12.5x"},           {"@my keys.txt", "my keys.txt"},
-      {"@5000 enter", std::nullopt}, {"@5000.25\tenter", std::nullopt},
-      {"@5000", std::nullopt},       {"@", std::nullopt},
-      {"@ a", std::nullopt},         {"@*3", std::nullopt},
-      {"+5 a", std::nullopt},        {"a @5 b", std::nullopt},
+      {"@run.jsonl", "run.jsonl"},
+      {"@./5000", "./5000"},
+      {"@12.5x", "12.5x"},
+      {"@my keys.txt", "my keys.txt"},
+      {"@5000 enter", std::nullopt},
+      {"@5000.25\tenter", std::nullopt},
+      {"@5000", std::nullopt},
+      {"@", std::nullopt},
+      {"@ a", std::nullopt},
+      {"@*3", std::nullopt},
+      {"+5 a", std::nullopt},
+      {"a @5 b", std::nullopt},
+      // A number is a moment, good or bad, for the script to name.
+      {"@4294967296 enter", std::nullopt},
+      {"@-5", std::nullopt},
+      {"@1e9", std::nullopt},
+      {"@5.1234 a", std::nullopt},
+      {"@.5", std::nullopt},
+      {"@2024-keys.txt", "2024-keys.txt"},
+      {"@1e9.txt", "1e9.txt"},
+      {"@-", "-"},
   };
   for (const auto& c : cases) EXPECT_EQ(key_file_of(c.value), c.file) << c.value;
 }

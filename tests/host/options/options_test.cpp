@@ -42,6 +42,12 @@ TEST(Quoted, LongInputIsShortenedAroundAnEllipsis) {
       {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", 5, "'\u00e9...\u00e9'"},  // é: two bytes
       {"\x1b[2J", kQuoteLimit, "'\\x1b[2J'"},
       {"a\x7f\xff", kQuoteLimit, "'a\\x7f\\xff'"},
+      // Characters that show nothing, or act as controls, are named.
+      {"\xEF\xBB\xBF+46000", kQuoteLimit, "'\\uFEFF+46000'"},
+      {"a\xC2\x9B"
+       "2J\xE2\x80\x8B"
+       "b\xE2\x80\xAE",
+       kQuoteLimit, "'a\\u009B2J\\u200Bb\\u202E'"},
   };
   for (const auto& c : cases) EXPECT_EQ(quoted(c.text, c.limit), c.quote) << c.quote;
 
@@ -109,6 +115,12 @@ TEST(Options, BadOptionsAreNamed) {
       {"--keys=enter entr", "'entr'"},
       {"--keys", "--keys"},
       {"--keys=@no-such-keys.txt", "no-such-keys.txt"},
+      // A number after the @ is a moment, not a file, however bad.
+      {"--keys=@4294967296 enter", "bad moment '@4294967296' in the key script: at most"},
+      {"--keys=@-5 enter", "bad moment '@-5'"},
+      {"--keys=@1e9 enter", "bad moment '@1e9'"},
+      {"--keys=@5.1234 enter", "bad moment '@5.1234'"},
+      {"--keys=@4294967296", "bad moment '@4294967296'"},
       {"--shot=a.png", "'a.png'"},
       {"--shot=-5:a.png", "'-5'"},
       {"--shot=1.5:a.png", "'1.5'"},
