@@ -191,6 +191,8 @@ std::span<const OutputOption> output_table() { return kOutputTable; }
 bool parse_options(int argc, const char* const* argv, std::span<const std::string_view> hosts,
                    LaunchOptions& out, std::string& error) {
   LaunchOptions o;
+  o.program_name = out.program_name;  // a trace of another program is refused
+  o.program_version = out.program_version;
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i] ? argv[i] : "";
     const std::size_t eq = arg.find('=');
@@ -228,7 +230,7 @@ bool parse_options(int argc, const char* const* argv, std::span<const std::strin
         return false;
       }
       if (const std::optional<std::string_view> file = key_file_of(value)) {
-        if (!read_key_file(std::string(*file), o.keys, error)) return false;
+        if (!read_key_file(std::string(*file), o.keys, error, o.program_name)) return false;
       } else if (!parse_key_script(value, o.keys, error)) {
         return false;
       }
