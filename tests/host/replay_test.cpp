@@ -155,6 +155,16 @@ TEST_F(Replay, TheTraceOfARunPlaysItAgain) {
   }
 }
 
+TEST_F(Replay, ATraceOfWaveIsNoKeyScriptOfInfoview) {
+  const Outcome wave = launch_run(kWave, "+3000 space", dir_, "wave");
+  ASSERT_EQ(wave.status, 0);
+  ASSERT_TRUE(wave.trace.starts_with(R"({"t": 0, "ev": "program", "name": "wave"})"
+                                     "\n"));
+  const Outcome infoview = launch_run(kInfoview, "@" + path("wave.jsonl"), dir_, "infoview");
+  EXPECT_EQ(infoview.status, 2);
+  EXPECT_TRUE(infoview.trace.empty()) << "nothing ran";
+}
+
 // A random key script: keys during the intro, at the menu and in the
 // viewers; with delays, with none (they wait for the program) and repeated
 // (bursts in one moment); Ctrl-Break now and then, and sometimes a stop.
