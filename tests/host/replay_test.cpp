@@ -228,15 +228,17 @@ std::uint32_t from_environment(const char* name, std::uint32_t otherwise) {
   return value ? static_cast<std::uint32_t>(std::strtoul(value, nullptr, 10)) : otherwise;
 }
 
-TEST_F(Replay, RandomKeyScriptsReplayByteForByte) {
-  const std::uint32_t runs = from_environment("ZEL_REPLAY_SWEEP_RUNS", 240);
-  const std::uint32_t seed = from_environment("ZEL_REPLAY_SWEEP_SEED", 28);
+// One part of the sweep: its runs with a seed of its own, so that CTest runs
+// the parts side by side.
+void sweep(const fs::path& dir, std::uint32_t part) {
+  const std::uint32_t runs = from_environment("ZEL_REPLAY_SWEEP_RUNS", 60);
+  const std::uint32_t seed = from_environment("ZEL_REPLAY_SWEEP_SEED", 28) + part;
   ScriptMaker maker(seed);
   std::uint32_t same = 0, same_again = 0, breaks = 0;
   for (std::uint32_t i = 0; i < runs; ++i) {
     const bool is_wave = i % 8 == 7;
     const std::string keys = is_wave ? maker.wave() : maker.infoview();
-    const Replays r = run_and_replay(is_wave ? kWave : kInfoview, keys, dir_);
+    const Replays r = run_and_replay(is_wave ? kWave : kInfoview, keys, dir);
     if (r.run.status == 255) ++breaks;
     if (r.replay.empty()) ++same;
     if (r.replay_of_replay.empty()) ++same_again;
@@ -248,6 +250,12 @@ TEST_F(Replay, RandomKeyScriptsReplayByteForByte) {
             << " ended by Ctrl-Break), " << same << " replays identical, " << same_again
             << " replays of replays identical\n";
 }
+
+// 240 random runs in all.
+TEST_F(Replay, RandomKeyScriptsReplayByteForByte1) { sweep(dir_, 0); }
+TEST_F(Replay, RandomKeyScriptsReplayByteForByte2) { sweep(dir_, 1); }
+TEST_F(Replay, RandomKeyScriptsReplayByteForByte3) { sweep(dir_, 2); }
+TEST_F(Replay, RandomKeyScriptsReplayByteForByte4) { sweep(dir_, 3); }
 
 }  // namespace
 }  // namespace pc::host
