@@ -394,7 +394,8 @@
         zel.files[name] = encodePng(rgba, width, height);
       },
       moment: (us) => linkMoment(r, us),
-      keyTyped: (us, word) => r.typed.push('@' + exactMs(us) + ' ' + word),
+      // A key typed while the program looked for one comes at that look of its moment.
+      keyTyped: (us, word, look) => r.typed.push('@' + exactMs(us) + (look ? ' look:' + look : '') + ' ' + word),
       replayProgress: (now, to) => replayProgress(r, now, to),
       note,
     };

@@ -15,7 +15,7 @@ import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { engineChecks, shownPicture, differingRows, speed, txtRows } from './checks.mjs';
+import { assertSamePicture, engineChecks, shownPicture, differingRows, speed, txtRows, zelPng } from './checks.mjs';
 import { address, headless, launchBrowser, root, serve, webDir } from './harness.mjs';
 import { decodePng } from './png.mjs';
 
@@ -178,6 +178,41 @@ describe('in chromium only', { concurrency: true }, () => {
     }
     assert.deepEqual(errors, []);
     await close();
+  });
+
+  // Keys of the address that waited for the program come at its looks for a
+  // key: the link says at which (look:N), so that its replay types them there.
+  test("a link made after Ctrl-Break right after a key the menu read, or after keys a viewer took in one moment, shows the sender's screen", async () => {
+    for (const { keys, ends } of [
+      { keys: '+46000 right ctrl-break', ends: true },
+      { keys: '+46000 enter down*30', ends: false },
+    ]) {
+      const sender = await open(server.url + address('infoview', [['speed', speed], ['keys', keys]]));
+      const typed = ends ? 2 : 31;
+      await sender.page.waitForFunction((n) => window.zel.typed.length === n, typed, { timeout: 60000 });
+      if (ends) await sender.page.waitForFunction(() => window.zel.exitCode === 255, null, { timeout: 30000 });
+      else await sender.page.waitForTimeout(500); // the viewer's last redraw
+      await sender.page.locator('#link').click();
+      await sender.page.waitForFunction(() => window.zel.link && window.zel.link.address);
+      const link = await sender.page.evaluate(() => window.zel.link.address);
+      assert.match(link, /look:1%20/, `${keys}: the link says at which look a key came`);
+      const sentText = await sender.page.evaluate(() => window.zel.text);
+      if (ends) assert.match(sentText, /Member Inpho\^C/, 'Ctrl-Break where the menu stood when it looked for a key');
+
+      const receiver = await open(link);
+      await receiver.page.waitForFunction(() => window.zel.replayed, null, { timeout: 30000 });
+      if (ends) {
+        await receiver.page.waitForFunction(() => window.zel.exitCode !== null, null, { timeout: 30000 });
+        assert.equal(await receiver.page.evaluate(() => window.zel.exitCode), 255);
+      } else {
+        assertSamePicture(await zelPng(receiver.page, 'replayed.picture'), await zelPng(sender.page, 'link.picture'), `${keys}: the picture at the link's moment`);
+      }
+      assert.equal(await receiver.page.evaluate(() => window.zel.text), sentText, `${keys}: the screen's text`);
+      assert.deepEqual(sender.errors, []);
+      assert.deepEqual(receiver.errors, []);
+      await receiver.close();
+      await sender.close();
+    }
   });
 
   test('a framed page: fullscreen where the frame allows it, said why not where it does not', async () => {

@@ -38,7 +38,8 @@ void add_outputs(Run& run, const LaunchOptions& options, bool headless) {
             run.file_errors()));
         break;
       case OutputKind::kTrace:
-        run.add(std::make_unique<TraceOutput>(options.trace_file, run.file_errors()));
+        run.add(std::make_unique<TraceOutput>(options.trace_file, options.program_name,
+                                              run.file_errors()));
         break;
       case OutputKind::kAudio:
         run.add(std::make_unique<WavOutput>(options.audio_file, run.file_errors()));

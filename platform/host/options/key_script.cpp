@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/exit_status.h"
 #include "platform/host/formats/exact_ms.h"
@@ -26,6 +27,9 @@ namespace {
 // A repeat count or a script beyond these is a typing error, not a wish.
 constexpr std::uint32_t kMaxRepeat = 10000;
 constexpr std::size_t kMaxScriptKeys = 100000;
+// A look beyond this within one moment is no program's.
+constexpr std::int64_t kMaxLook = 1'000'000'000;
+constexpr std::string_view kLookPrefix = "look:";
 // A key file beyond this is not one (a trace of days holds far less).
 constexpr std::size_t kMaxKeyFileBytes = 64u << 20;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -35,8 +39,8 @@ constexpr std::string_view kKeyWords =
     "ctrl-break, one printable character, or 0xSSCC (scan code and character in hex)";
 
 // The events a trace holds; a line of any other is no line of a trace.
-constexpr std::string_view kTraceEvents[] = {"key-typed", "key-read", "tone-on",
-                                             "tone-off",  "mode",     "exit"};
+constexpr std::string_view kTraceEvents[] = {"program",  "key-typed", "key-read", "tone-on",
+                                             "tone-off", "mode",      "exit"};
 
 std::string trace_event_list() {
   std::string list;
@@ -157,6 +161,16 @@ bool read_whole_file(const std::string& file, std::string& text, std::string& er
 }
 #endif
 
+// N of look:N, 1 to kMaxLook; nullopt when it is none.
+std::optional<int> parse_look(std::string_view digits) {
+  std::int64_t n = 0;
+  if (!all_digits(digits) || digits.size() > 10 ||
+      std::from_chars(digits.data(), digits.data() + digits.size(), n).ec != std::errc() || n < 1 ||
+      n > kMaxLook)
+    return std::nullopt;
+  return static_cast<int>(n);
+}
+
 }  // namespace
 
 bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std::string& error) {
@@ -167,6 +181,7 @@ bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std:
   // The moment word (+MS or @MS) waiting for its key, as written.
   std::optional<Micros> delay, at;
   std::string timing_word;
+  int look = 0;  // N of a look:N after the moment word
   std::size_t pos = 0;
   while (true) {
     while (pos < script.size() && is_space(script[pos])) ++pos;
@@ -213,6 +228,26 @@ bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std:
       continue;
     }
 
+    // look:N: the moment's key comes at the program's Nth look for a key there.
+    if (word.starts_with(kLookPrefix)) {
+      const std::optional<int> n = parse_look(word.substr(kLookPrefix.size()));
+      if (!n) {
+        error = "bad look " + quoted(word) + " in the key script: expected look:N, N from 1 to " +
+                std::to_string(kMaxLook);
+        return false;
+      }
+      if (!delay && !at) {
+        error = quoted(word) + " has no moment before it: write @MS look:N KEY";
+        return false;
+      }
+      if (look != 0) {
+        error = quoted(word) + " follows " + quoted(look_word(look)) + " with no key between them";
+        return false;
+      }
+      look = *n;
+      continue;
+    }
+
     // WORD*N: the key N times. A word without a count after its last '*' is a
     // key name on its own (so "*" is the star key).
     std::string_view name = word;
@@ -231,6 +266,10 @@ bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std:
     }
     ScriptKey key;
     if (!parse_key_word(name, key, error)) return false;
+    if (key.stop && look != 0) {
+      error = quoted(word) + " comes at its moment, not at a look: write +MS stop or @MS stop";
+      return false;
+    }
     if (key.stop && (repeat != 1 || (!delay && !at))) {
       error = quoted(word) +
               (repeat != 1 ? " repeats the stop" : " has no moment: write +MS stop or @MS stop");
@@ -248,6 +287,7 @@ bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std:
       if (i == 0) {
         keys.back().delay_us = delay;
         keys.back().at_us = at;
+        keys.back().look = look;
       }
     }
     if (at)
@@ -256,6 +296,7 @@ bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std:
       earliest += *delay;
     delay.reset();
     at.reset();
+    look = 0;
   }
   if (delay || at) {
     error = quoted(timing_word) + " at the end of the key script has no key after it";
@@ -265,10 +306,12 @@ bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std:
   return true;
 }
 
-bool keys_from_trace(std::string_view text, std::vector<ScriptKey>& out, std::string& error) {
+bool keys_from_trace(std::string_view text, std::vector<ScriptKey>& out, std::string& error,
+                     std::string_view program) {
   std::vector<ScriptKey> keys = out;
   Micros earliest = earliest_arrival(keys);
   bool exited = false;
+  bool first_event = true;
   std::size_t line_number = 0;
   for (std::size_t pos = 0; pos < text.size();) {
     std::size_t end = text.find('\n', pos);
@@ -288,6 +331,21 @@ bool keys_from_trace(std::string_view text, std::vector<ScriptKey>& out, std::st
     if (exited) {
       error = at_line() + "an event after the exit";
       return false;
+    }
+    const bool first = std::exchange(first_event, false);
+    if (event.ev == "program") {
+      // The program that made the trace: its keys mean nothing to another.
+      const std::optional<std::string> name = event.text("name");
+      if (!name || !first) {
+        error = at_line() + (name ? "the program named after the run's first events"
+                                  : "a program event without its name");
+        return false;
+      }
+      if (!program.empty() && *name != program) {
+        error = at_line() + "a trace of " + quoted(*name) + ", not of " + std::string(program);
+        return false;
+      }
+      continue;
     }
     if (event.ev == "exit") {
       exited = true;
@@ -335,6 +393,13 @@ bool keys_from_trace(std::string_view text, std::vector<ScriptKey>& out, std::st
       key.ctrl_break = press == KeyPress{0, 0};
       if (!key.ctrl_break) key.key = press;
       key.word = key_word(key);
+      if (const std::optional<std::int64_t> look = event.field("look")) {
+        if (*look < 1 || *look > kMaxLook) {
+          error = at_line() + "a look that is not 1 to " + std::to_string(kMaxLook);
+          return false;
+        }
+        key.look = static_cast<int>(*look);
+      }
     }
     if (keys.size() >= kMaxScriptKeys) {
       error = at_line() + "too many keys: at most " + std::to_string(kMaxScriptKeys);
@@ -360,10 +425,12 @@ std::optional<std::string_view> key_file_of(std::string_view value) {
   return rest;
 }
 
-bool read_key_file(const std::string& file, std::vector<ScriptKey>& out, std::string& error) {
+bool read_key_file(const std::string& file, std::vector<ScriptKey>& out, std::string& error,
+                   std::string_view program) {
 #ifdef __EMSCRIPTEN__
   // A page has no files of the user's to read: its keys come in its address.
   (void)out;
+  (void)program;
   error = "a page reads no key files, and keys=@" + shortened(file) +
           " names one: put the keys themselves in the address";
   return false;
@@ -375,7 +442,8 @@ bool read_key_file(const std::string& file, std::vector<ScriptKey>& out, std::st
   std::string why;
   const std::size_t first = text.find_first_not_of(" \t\r\n");
   const bool trace = first != std::string::npos && text.compare(first, 2, "{\"") == 0;
-  const bool ok = trace ? keys_from_trace(text, out, why) : parse_key_script(text, out, why);
+  const bool ok =
+      trace ? keys_from_trace(text, out, why, program) : parse_key_script(text, out, why);
   if (!ok) error = "in the key file " + file + ": " + why;
   return ok;
 #endif
@@ -391,5 +459,7 @@ std::string key_word(const KeyStroke& stroke) {
 }
 
 std::string moment_word(Micros at_us) { return "@" + exact_ms_text(at_us); }
+
+std::string look_word(int look) { return std::string(kLookPrefix) + std::to_string(look); }
 
 }  // namespace pc::host

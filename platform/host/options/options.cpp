@@ -206,7 +206,7 @@ bool take_keys(const OptionRow&, std::string_view value, LaunchOptions& options,
                std::string& error) {
   if (const std::optional<std::string_view> file = key_file_of(value)) {
     const std::size_t before = options.keys.size();
-    if (!read_key_file(std::string(*file), options.keys, error)) return false;
+    if (!read_key_file(std::string(*file), options.keys, error, options.program_name)) return false;
     if (options.keys.size() == before) options.keyless_file = std::string(*file);
     return true;
   }
@@ -391,6 +391,8 @@ bool parse_options(int argc, const char* const* argv, std::span<const std::strin
                    LaunchOptions& out, std::string& error) {
   const std::vector<OptionRow> rows = option_table(hosts);
   LaunchOptions o;
+  o.program_name = out.program_name;  // a trace of another program is refused
+  o.program_version = out.program_version;
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i] ? argv[i] : "";
     const std::size_t eq = arg.find('=');
@@ -476,13 +478,15 @@ std::string usage_text(std::string_view program, std::span<const std::string_vie
       "arrive MS ms of emulated time after the previous one (or the start), @MS at\n"
       "the moment MS ms after the start, whether or not the program reads then (MS\n"
       "with up to three decimals); a key with no +MS or @MS arrives when the\n"
-      "program next looks for a key and finds none waiting. +MS stop or @MS stop,\n"
-      "last, stops the run at that moment (status 3).\n"
+      "program next looks for a key and finds none waiting; @MS look:N KEY, when\n"
+      "it looks for the Nth time at that moment. +MS stop or @MS stop, last, stops\n"
+      "the run at that moment (status 3).\n"
       "\n"
-      "A trace given as --keys=@FILE types its keys again at their moments\n"
-      "(Ctrl-Break as Ctrl-Break), so that the run is the same frame for frame; a\n"
-      "replayed run that was stopped (its window closed, a signal, no more keys)\n"
-      "stops at the same moment. A FILE named like a moment is written @./NAME.\n"
+      "A trace given as --keys=@FILE types its keys again at their moments and\n"
+      "looks (Ctrl-Break as Ctrl-Break), so that the run is the same frame for\n"
+      "frame; a replayed run that was stopped (its window closed, a signal, no more\n"
+      "keys) stops at the same moment. A trace names its program, and another\n"
+      "program's is refused. A FILE named like a moment is written @./NAME.\n"
       "\n"
       "Example: --keys='+46000 right enter down*3 esc'\n"
       "Example: --host=headless --keys=@run.jsonl --record=run.mp4 (a video of the\n"

@@ -51,8 +51,9 @@ struct LaunchOptions {
   TerminalPicture picture = TerminalPicture::kAuto;
   bool help = false;
   bool version = false;
-  // The program that runs, as the launcher knows it: named in the SAUCE
-  // record of .bin and .xb shots.
+  // The program that runs, as the launcher knows it (set before the options
+  // are parsed): named in the SAUCE record of .bin and .xb shots and in the
+  // trace, and a trace of another program is not replayed.
   std::string program_name;
   std::string program_version;
 };

@@ -18,14 +18,16 @@ void TypedKeys::watch(Machine& machine) {
 void TypedKeys::record(Micros t_us, std::string_view ev, std::initializer_list<TraceField> fields) {
   if (ev == "key-typed") {
     KeyPress press;
+    int look = 0;
     for (const auto& [name, value] : fields) {
       if (name == "ch") press.ch = static_cast<std::uint8_t>(value);
       if (name == "scan") press.scan = static_cast<std::uint8_t>(value);
+      if (name == "look") look = static_cast<int>(value);
     }
     KeyStroke stroke;
     stroke.ctrl_break = press == KeyPress{0, 0};
     if (!stroke.ctrl_break) stroke.key = press;
-    web_key_typed(static_cast<double>(t_us), key_word(stroke).c_str());
+    web_key_typed(static_cast<double>(t_us), key_word(stroke).c_str(), look);
   }
   if (next_) next_->record(t_us, ev, fields);
 }

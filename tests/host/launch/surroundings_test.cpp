@@ -320,9 +320,9 @@ TEST_F(Surroundings, ASignalToAHeadlessRunLeavesTheTraceAndTheEndShot) {
                             {"--host=headless", "--keys=+4000000000 x",
                              "--trace=" + path("trace.jsonl"), "--shot=end:" + path("end.txt")},
                             {}, false);
-    // The intro's four tone events come within milliseconds, the menu right
-    // after them: then the signal.
-    for (int i = 0; i < 1000 && lines(read_file(path("trace.jsonl"))) < 4; ++i)
+    // The program's line and the intro's four tone events come within
+    // milliseconds, the menu right after them: then the signal.
+    for (int i = 0; i < 1000 && lines(read_file(path("trace.jsonl"))) < 5; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(pid, signal);
@@ -336,7 +336,7 @@ TEST_F(Surroundings, ASignalToAHeadlessRunLeavesTheTraceAndTheEndShot) {
     if (signal == SIGKILL) {
       // Nothing could be finished, but every event so far is there.
       EXPECT_EQ(trace.find("\"exit\""), std::string::npos);
-      EXPECT_EQ(lines(trace), 4) << trace;
+      EXPECT_EQ(lines(trace), 5) << trace;
       continue;
     }
     EXPECT_NE(last_line.find("\"ev\": \"exit\", \"code\": " + std::to_string(128 + signal) + "}"),

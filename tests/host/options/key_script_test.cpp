@@ -117,6 +117,28 @@ TEST(KeyScript, MomentsAndTheStop) {
   }
 }
 
+TEST(KeyScript, ALookPutsTheMomentsKeyAtTheProgramsNthLookThere) {
+  const struct {
+    const char* script;
+    std::vector<std::string> words;
+    std::vector<int> looks;
+  } cases[] = {
+      {"@100 look:2 a", {"a"}, {2}},
+      {"+5 look:1 ctrl-break b", {"ctrl-break", "b"}, {1, 0}},
+      {"@1 look:3 x*3 @2 y", {"x", "x", "x", "y"}, {3, 0, 0, 0}},
+      {"@7 look:1000000000 a", {"a"}, {1000000000}},
+  };
+  for (const auto& c : cases) {
+    const auto keys = script(c.script);
+    ASSERT_EQ(keys.size(), c.words.size()) << c.script;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      EXPECT_EQ(keys[i].word, c.words[i]) << c.script << " #" << i;
+      EXPECT_EQ(keys[i].look, c.looks[i]) << c.script << " #" << i;
+    }
+  }
+  EXPECT_EQ(look_word(12), "look:12");
+}
+
 TEST(KeyScript, BadWordsAreNamed) {
   const struct {
     const char* script;
@@ -158,6 +180,16 @@ TEST(KeyScript, BadWordsAreNamed) {
       {"+5 stop*2", "'stop*2'"},
       {"+5 stop a", "'a'"},
       {"@5 stop @6 a", "'@6'"},
+      // Looks.
+      {"look:1 a", "'look:1'"},
+      {"a look:1 b", "'look:1'"},
+      {"@5 look:0 a", "'look:0'"},
+      {"@5 look:x a", "'look:x'"},
+      {"@5 look: a", "'look:'"},
+      {"@5 look:1000000001 a", "'look:1000000001'"},
+      {"@5 look:1 look:2 a", "'look:2'"},
+      {"@5 look:1", "'@5'"},
+      {"@5 look:1 stop", "'stop'"},
       // Key codes.
       {"0x0000", "'0x0000'"},
       {"0x1e0", "'0x1e0'"},
@@ -292,6 +324,12 @@ TEST(TraceKeys, TypedKeysComeAtTheirMomentsAndTheStopAtAnOutsideExit) {
        "\n"
        "  {\"ev\": \"exit\", \"code\": 130, \"t\": 61234.567}  \r\n",
        "@10 a @61234.567 stop"},
+      // Keys typed while the program looked for one, in the trace of a named program.
+      {"{\"t\": 0, \"ev\": \"program\", \"name\": \"infoview\"}\n"
+       "{\"t\": 46000, \"ev\": \"key-typed\", \"ch\": 0, \"scan\": 77}\n"
+       "{\"t\": 47841.755, \"ev\": \"key-typed\", \"ch\": 13, \"scan\": 28, \"look\": 1}\n"
+       "{\"t\": 47841.755, \"ev\": \"key-typed\", \"ch\": 0, \"scan\": 0, \"look\": 2}\n",
+       "@46000 right @47841.755 look:1 enter @47841.755 look:2 ctrl-break"},
       {"{\"t\": 7, \"ev\": \"exit\", \"code\": 3}\n", "@7 stop"},
       {"{\"t\": 7, \"ev\": \"exit\", \"code\": 143}\n", "@7 stop"},
       // A trace of a killed run has no exit; one of a quiet run no keys.
@@ -306,7 +344,8 @@ TEST(TraceKeys, TypedKeysComeAtTheirMomentsAndTheStopAtAnOutsideExit) {
     for (const ScriptKey& k : keys) {
       ASSERT_TRUE(k.at_us) << k.word;
       EXPECT_FALSE(k.delay_us) << k.word;
-      words += (words.empty() ? "" : " ") + moment_word(*k.at_us) + " " + k.word;
+      words += (words.empty() ? "" : " ") + moment_word(*k.at_us) + " " +
+               (k.look ? look_word(k.look) + " " : "") + k.word;
     }
     EXPECT_EQ(words, c.words) << c.trace;
     EXPECT_EQ(script(words).size(), keys.size()) << words;
@@ -341,7 +380,11 @@ TEST(TraceKeys, ALineThatIsNotATraceEventIsNamedByItsNumber) {
       {"{\"t\": 5, \"ev\": \"exit\"}", "code"},
       {"{\"t\": 4294967296, \"ev\": \"x\"}", "\"t\" is too large: at most 4294967295 ms"},
       {"{\"t\": 5, \"ev\": \"key-pressed\", \"ch\": 97, \"scan\": 30}",
-       "unknown event 'key-pressed' (events: key-typed, key-read, tone-on, tone-off, mode, exit)"},
+       "unknown event 'key-pressed' (events: program, key-typed, key-read, tone-on, tone-off, "
+       "mode, exit)"},
+      {"{\"t\": 5, \"ev\": \"key-typed\", \"ch\": 9, \"scan\": 15, \"look\": 0}", "look"},
+      {"{\"t\": 5, \"ev\": \"program\", \"name\": \"infoview\"}", "program named after"},
+      {"{\"t\": 5, \"ev\": \"program\", \"name\": 5}", "without its name"},
   };
   for (const auto& c : cases) {
     std::vector<ScriptKey> keys;
@@ -449,6 +492,21 @@ TEST_F(KeyFiles, ReadingAHugeBadWordTakesMemoryBoundedByTheFile) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(KeyFiles, ATraceOfAnotherProgramIsRefused) {
+  const std::string wave =
+      write("wave.jsonl",
+            "{\"t\": 0, \"ev\": \"program\", \"name\": \"wave\"}\n"
+            "{\"t\": 3000, \"ev\": \"key-typed\", \"ch\": 32, \"scan\": 57}\n");
+  std::vector<ScriptKey> keys;
+  std::string error;
+  EXPECT_FALSE(read_key_file(wave, keys, error, "infoview"));
+  EXPECT_NE(error.find("wave.jsonl: line 1: a trace of 'wave', not of infoview"), std::string::npos)
+      << error;
+  EXPECT_TRUE(keys.empty());
+  EXPECT_TRUE(read_key_file(wave, keys, error, "wave")) << error;
+  EXPECT_EQ(keys.size(), 1u);
 }
 
 TEST_F(KeyFiles, WhatIsWrongWithAFileIsSaidWithItsName) {

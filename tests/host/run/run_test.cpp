@@ -347,7 +347,7 @@ TEST_F(RunTest, TheTraceHasOneJsonObjectALineEndingInTheExit) {
   EXPECT_EQ(read_file(path("trace.jsonl")),
             "{\"t\": 10, \"ev\": \"key-typed\", \"ch\": 97, \"scan\": 30}\n"
             "{\"t\": 10, \"ev\": \"key-read\", \"ch\": 97, \"scan\": 30}\n"
-            "{\"t\": 12.5, \"ev\": \"key-typed\", \"ch\": 98, \"scan\": 48}\n"
+            "{\"t\": 12.5, \"ev\": \"key-typed\", \"ch\": 98, \"scan\": 48, \"look\": 1}\n"
             "{\"t\": 12.5, \"ev\": \"key-read\", \"ch\": 98, \"scan\": 48}\n"
             "{\"t\": 12.5, \"ev\": \"exit\", \"code\": 3}\n");
 }
