@@ -76,20 +76,40 @@ class Tmux {
  public:
   Tmux(int cols, int rows, const std::string& name)
       : socket_("zel-terminal-" + std::to_string(getpid()) + "-" + name), name_(name) {
+    // A server of its own (-L), a shell whose prompt is "$ " from its first.
     run("tmux -L " + socket_ + " -f /dev/null new-session -d -s t -x " + std::to_string(cols) +
         " -y " + std::to_string(rows) +
-        " 'env -i PATH=\"$PATH\" HOME=\"$HOME\" TERM=tmux-256color bash --norc --noprofile'");
+        " 'env -i PATH=\"$PATH\" HOME=\"$HOME\" TERM=tmux-256color PS1=\"\\$ \" "
+        "bash --norc --noprofile'");
     tmux("set-option -g history-limit 5000");
-    type("PS1='$ '; stty -g > " + file("modes-before"));
-    wait_for([](const std::string& s) { return s.find("$ ") != s.npos; });
+    type("stty -g > " + file("modes-before"));
+    if (!wait_for_prompt()) ADD_FAILURE() << "the shell's prompt did not come back:\n" << capture();
   }
   ~Tmux() { run("tmux -L " + socket_ + " kill-server 2>/dev/null"); }
 
   std::string tmux(const std::string& args) { return run("tmux -L " + socket_ + " " + args); }
   void keys(const std::string& names) { tmux("send-keys -t t " + names); }
+  // Types a line once the shell's prompt has come: typed earlier, the
+  // terminal would echo it before the shell reads it, and it would show twice.
   void type(const std::string& line) {
+    if (!wait_for_prompt())
+      ADD_FAILURE() << "no prompt to type '" << line << "' at:\n" << capture();
     tmux("send-keys -t t -l " + quote(line));
     keys("Enter");
+  }
+  // The shell waits at its prompt: the cursor just after a row that is "$ ".
+  bool wait_for_prompt(double seconds = 60) {
+    return wait_for(
+        [&](const std::string& screen) {
+          int x = -1, y = -1;
+          if (std::sscanf(tmux("display -p -t t '#{cursor_x} #{cursor_y}'").c_str(), "%d %d", &x,
+                          &y) != 2)
+            return false;
+          const std::vector<std::string> rows = lines_of(screen);
+          return x == 2 && y >= 0 && y < static_cast<int>(rows.size()) &&
+                 rows[static_cast<std::size_t>(y)] == "$";
+        },
+        seconds);
   }
   std::string capture(const std::string& flags = "") {
     return tmux("capture-pane -t t -p " + flags);
@@ -201,7 +221,7 @@ TEST_F(TerminalHostInTmux, InfoviewThroughTheMenuIntoAViewerAndOutToTheQuit) {
   t.keys("Escape");
   ASSERT_TRUE(t.wait_for_text("Newsletter", 10)) << t.capture();
   t.keys("Escape");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(t.wait_for_text("Press Enter To Quit", 20)) << t.capture();
   t.keys("Enter");
   t.expect_shell_back(0);
 
@@ -309,7 +329,7 @@ TEST_F(TerminalHostInTmux, StoppedAndContinuedTheProgramTakesTheTerminalBackAndR
   ASSERT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == menu; }, 10))
       << t.capture();
   t.keys("Escape");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(t.wait_for_text("Press Enter To Quit", 20)) << t.capture();
   t.keys("Enter");
   t.expect_shell_back(0);
 }
@@ -322,7 +342,7 @@ TEST_F(TerminalHostInTmux, ASmallTerminalGetsAMessageUntilItIsLargeEnough) {
   t.tmux("resize-window -t t -x 100 -y 32");
   ASSERT_TRUE(t.wait_for_text("Newsletter", 60)) << t.capture();
   t.keys("Escape");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(t.wait_for_text("Press Enter To Quit", 20)) << t.capture();
   t.keys("Enter");
   t.expect_shell_back(0);
 }
