@@ -370,6 +370,17 @@ TEST_F(TerminalHostInTmux, WaveDrawsItsPictureAndLeavesItsExitScreenAndCredit) {
       << t.capture("-S -");
 }
 
+// The host asks the terminal what it shows; tmux, which would take the kitty
+// query for a title, is not asked it, so the pane keeps its title.
+TEST_F(TerminalHostInTmux, ARunLeavesThePanesTitleAsItWas) {
+  Tmux t(100, 32, "title");
+  t.tmux("select-pane -t t -T zel-pane-title");
+  ASSERT_EQ(t.tmux("display -p -t t '#{pane_title}'"), "zel-pane-title\n");
+  t.type(kWave + " --host=terminal --keys='+1000 a'");
+  t.expect_shell_back(0);
+  EXPECT_EQ(t.tmux("display -p -t t '#{pane_title}'"), "zel-pane-title\n");
+}
+
 // A person's run in the terminal, replayed headless from its trace
 // (--keys=@FILE): keys at odd moments, found from the trace as it is written
 // (the intro beeps at 17056 and 37826 ms): Right while the intro types the
