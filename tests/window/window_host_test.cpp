@@ -36,7 +36,7 @@ class WindowHostTest : public ::testing::Test {
   void SetUp() override {
     std::string why;
     if (kWindowHost.availability(options_, why) != Availability::kHere)
-      GTEST_SKIP() << "no display (run under xvfb-run): " << why;
+      GTEST_SKIP() << "no display (run under tests/window/under_xvfb.sh): " << why;
     services_.power_on("test");
   }
   void TearDown() override {
