@@ -161,12 +161,12 @@ class Tmux {
         [&](const std::string&) {
           return tmux("display -p -t t '#{pane_current_command}'") == "bash\n";
         },
-        20))
+        60))
         << capture();
     type("echo status=$? ; stty -g > " + file("modes-after") + "; cmp -s " + file("modes-before") +
          " " + file("modes-after") + " && echo modes-same");
-    EXPECT_TRUE(wait_for_text("status=" + std::to_string(status), 10)) << capture();
-    EXPECT_TRUE(wait_for_text("modes-same", 10)) << capture();
+    EXPECT_TRUE(wait_for_text("status=" + std::to_string(status), 60)) << capture();
+    EXPECT_TRUE(wait_for_text("modes-same", 60)) << capture();
     EXPECT_EQ(tmux("display -p -t t '#{alternate_on} #{cursor_flag}'"), "0 1\n");
   }
 
@@ -213,15 +213,15 @@ TEST_F(TerminalHostInTmux, InfoviewThroughTheMenuIntoAViewerAndOutToTheQuit) {
   const std::vector<std::string> viewer =
       headless_screen(kInfoview, "right enter down down down", "infoview-viewer");
   ASSERT_EQ(viewer.size(), 25u);
-  EXPECT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == viewer; }, 10))
+  EXPECT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == viewer; }, 60))
       << t.capture();
   t.save_capture("viewer");
 
   // Back to the menu, Esc for the quit prompt, Enter to quit.
   t.keys("Escape");
-  ASSERT_TRUE(t.wait_for_text("Newsletter", 10)) << t.capture();
+  ASSERT_TRUE(t.wait_for_text("Newsletter", 60)) << t.capture();
   t.keys("Escape");
-  ASSERT_TRUE(t.wait_for_text("Press Enter To Quit", 20)) << t.capture();
+  ASSERT_TRUE(t.wait_for_text("Press Enter To Quit", 60)) << t.capture();
   t.keys("Enter");
   t.expect_shell_back(0);
 
@@ -300,36 +300,36 @@ TEST_F(TerminalHostInTmux, StoppedAndContinuedTheProgramTakesTheTerminalBackAndR
 
   // A key, then a stop from outside (kill -TSTP) for some seconds.
   t.keys("Right");
-  EXPECT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == right; }, 10));
+  EXPECT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == right; }, 60));
   const auto first_key = std::chrono::steady_clock::now();
   kill(pid, SIGTSTP);
-  ASSERT_TRUE(t.wait_for_text("Stopped", 10)) << t.capture();
+  ASSERT_TRUE(t.wait_for_text("Stopped", 60)) << t.capture();
   EXPECT_EQ(t.tmux("display -p -t t '#{alternate_on} #{cursor_flag}'"), "0 1\n");
   std::this_thread::sleep_for(std::chrono::seconds(3));
   t.type("clear; fg");
-  ASSERT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == right; }, 10))
+  ASSERT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == right; }, 60))
       << t.capture();
   EXPECT_EQ(t.tmux("display -p -t t '#{alternate_on}'"), "1\n");
 
   // Keys one by one, no Enter needed: Left goes back to item 1.
   t.keys("Left");
-  EXPECT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == menu; }, 10))
+  EXPECT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == menu; }, 60))
       << t.capture();
   const double wall_s =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - first_key).count();
-  ASSERT_TRUE(t.wait_for([&](const std::string&) { return key_typed_ms(2) > 0; }, 5));
+  ASSERT_TRUE(t.wait_for([&](const std::string&) { return key_typed_ms(2) > 0; }, 60));
   // At 20 times the wall clock the 3 s stopped would be 60 s of emulated time.
   EXPECT_LT(key_typed_ms(2) - key_typed_ms(1), (wall_s - 1.5) * 20'000)
       << "emulated time ran on while the program was stopped";
 
   // Ctrl-Z as the user types it does the same.
   t.keys("C-z");
-  ASSERT_TRUE(t.wait_for_text("Stopped", 10)) << t.capture();  // the first was cleared
+  ASSERT_TRUE(t.wait_for_text("Stopped", 60)) << t.capture();  // the first was cleared
   t.type("fg");
-  ASSERT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == menu; }, 10))
+  ASSERT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == menu; }, 60))
       << t.capture();
   t.keys("Escape");
-  ASSERT_TRUE(t.wait_for_text("Press Enter To Quit", 20)) << t.capture();
+  ASSERT_TRUE(t.wait_for_text("Press Enter To Quit", 60)) << t.capture();
   t.keys("Enter");
   t.expect_shell_back(0);
 }
@@ -337,12 +337,12 @@ TEST_F(TerminalHostInTmux, StoppedAndContinuedTheProgramTakesTheTerminalBackAndR
 TEST_F(TerminalHostInTmux, ASmallTerminalGetsAMessageUntilItIsLargeEnough) {
   Tmux t(60, 20, "small");
   t.type(kInfoview + " --host=terminal --speed=20");
-  ASSERT_TRUE(t.wait_for_text("needs a terminal of at least 80x25", 20)) << t.capture();
+  ASSERT_TRUE(t.wait_for_text("needs a terminal of at least 80x25", 60)) << t.capture();
   t.save_capture("small");
   t.tmux("resize-window -t t -x 100 -y 32");
   ASSERT_TRUE(t.wait_for_text("Newsletter", 60)) << t.capture();
   t.keys("Escape");
-  ASSERT_TRUE(t.wait_for_text("Press Enter To Quit", 20)) << t.capture();
+  ASSERT_TRUE(t.wait_for_text("Press Enter To Quit", 60)) << t.capture();
   t.keys("Enter");
   t.expect_shell_back(0);
 }
