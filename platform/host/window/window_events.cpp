@@ -14,6 +14,9 @@ void WindowEvents::sleep_until(WallClock::time_point target) {
     sleep_in_sdl_until(target);
     return;
   }
+  // A target already past still looks at the connection: a host held behind
+  // the wall clock (a recording waiting for its encoder) reads its input too.
+  drain_if_due();
   while (!stopping_()) {
     if (connection_.events_queued()) drain();
     const auto now = WallClock::now();

@@ -35,6 +35,7 @@ fi
 if [ "$case" = tmux ]; then
   command -v tmux >/dev/null || { echo "tmux missing: skipped"; exit 77; }
 fi
+. "$(dirname "$0")/../../common/waits.sh"
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'kill $(cat "$work/term.pid" 2>/dev/null) 2>/dev/null; tmux -L "zel-$$" kill-server 2>/dev/null; rm -rf "$work"' EXIT
@@ -45,9 +46,10 @@ protocol=$([ "$terminal" = kitty ] && echo kitty || echo sixel)
 # xterm's fixed font is bitmaps; kitty smooths its glyphs' edges.
 cells=$([ "$terminal" = kitty ] && echo smoothed-cells || echo cells)
 
-# The terminal, running COMMAND (a shell line) then waiting, in a window of its own.
+# The terminal, running COMMAND (a shell line) then waiting (the test ends
+# it), in a window of its own.
 open_terminal() {
-  local line="$1; sleep 60"
+  local line="$1; sleep 3600"
   if [ "$terminal" = xterm ]; then
     # -ti vt340: the sixel terminal; 160x50 cells of 6x13, room for the text
     # picture's 720x400 at 4:3.
@@ -60,12 +62,7 @@ open_terminal() {
       -o cursor_blink_interval=0 sh -c "$line" 2>"$work/term.err" &
   fi
   echo $! >"$work/term.pid"
-  window=""
-  for _ in $(seq 1 100); do
-    window=$(xdotool search --name '^zel-in-terminal$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
+  window=$(window_named zel-in-terminal 60)
   [ -n "$window" ] || { echo "FAIL: the $terminal window did not open"; cat "$work/term.err"; exit 1; }
 }
 
@@ -120,22 +117,22 @@ set -g status-style bg=default,fg=default
 set -g status-left '' ; set -g status-right ''
 set -g window-status-format '' ; set -g window-status-current-format ''
 EOF
-      line="$clean_env tmux -L zel-$$ -f $work/tmux.conf new-session sh -c '$line; sleep 60'"
+      line="$clean_env tmux -L zel-$$ -f $work/tmux.conf new-session sh -c '$line; sleep 3600'"
     fi
     open_terminal "$line"
-    wait_for_match menu 40 pixels "$work/now.png" "$work/menu.png" "$background" 3 || fail=1
+    wait_for_match menu 120 pixels "$work/now.png" "$work/menu.png" "$background" 3 || fail=1
     kill -TERM "$(cat "$work/pid")"
-    for _ in $(seq 1 50); do [ -f "$work/status" ] && break; sleep 0.1; done
+    wait_until 30 test -f "$work/status"
     [ "$(cat "$work/status" 2>/dev/null)" = 143 ] || { echo "FAIL: status $(cat "$work/status" 2>/dev/null), not 143"; fail=1; }
     if [ "$case" = tmux ]; then
-      for _ in $(seq 1 100); do [ -s "$work/auto" ] && break; sleep 0.1; done
+      wait_until 30 test -s "$work/auto"
       echo "auto chose: $(cat "$work/auto")"
       grep -q "the terminal outside tmux shows sixels" "$work/auto" ||
         { echo "FAIL: auto did not choose the sixels of the terminal outside tmux"; fail=1; }
     else
       if [ "$terminal" = xterm ]; then cell_geometry 160 50; else cell_geometry "$kitty_cols" "$kitty_rows"; fi
       # Rows 0-19: the menu down to its items (the shell's cursor is below).
-      wait_for_match given-back 5 "$cells" "$work/now.png" "$work/menu.png" "$background" \
+      wait_for_match given-back 30 "$cells" "$work/now.png" "$work/menu.png" "$background" \
         "$border" "$border" "$cell_w" "$cell_h" 20 || fail=1
     fi
     ;;
@@ -143,14 +140,14 @@ EOF
     "$wave" --host=headless --keys='+2500 a' --shot=end:"$work/exit.png" 2>/dev/null
     line="$clean_env $wave --host=terminal --colors=24bit --keys='+2500 a' 2>$work/err; echo \$? >$work/status"
     open_terminal "$line"
-    for _ in $(seq 1 150); do [ -f "$work/status" ] && break; sleep 0.1; done
+    wait_until 60 test -f "$work/status"
     [ "$(cat "$work/status" 2>/dev/null)" = 0 ] || { echo "FAIL: status $(cat "$work/status" 2>/dev/null), not 0"; fail=1; }
     echo "auto chose: $(cat "$work/err")"
     grep -q "shows $([ "$protocol" = kitty ] && echo "kitty graphics" || echo sixels)" "$work/err" ||
       { echo "FAIL: auto did not choose the terminal's pixels"; fail=1; }
     if [ "$terminal" = xterm ]; then cell_geometry 160 50; else cell_geometry "$kitty_cols" "$kitty_rows"; fi
     # Rows 0-22: the exit screen and its credit (auto's line follows them).
-    wait_for_match exit-screen 5 "$cells" "$work/now.png" "$work/exit.png" "$background" \
+    wait_for_match exit-screen 30 "$cells" "$work/now.png" "$work/exit.png" "$background" \
       "$border" "$border" "$cell_w" "$cell_h" 23 || fail=1
     ;;
   *)

@@ -3,6 +3,12 @@
 #include "platform/host/terminal/terminal_probe.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "platform/host/terminal/terminal_replies.h"
 
@@ -131,6 +137,137 @@ TEST(ChoosePicture, AutoTakesKittyGraphicsThenSixelsThenHalfBlocksAndSaysWhichBu
       EXPECT_EQ(choice.note, "");
     else
       EXPECT_NE(choice.note.find(c.note), std::string::npos) << choice.note;
+  }
+}
+
+// A terminal on two pipes that answers each round of questions (ended by
+// the attributes request) as `answer` says, and keeps what it was sent.
+class FakeTerminal {
+ public:
+  using Answer = std::string (*)(const std::string& round);
+  explicit FakeTerminal(Answer answer) : answer_(answer) {
+    if (::pipe(to_host_) != 0 || ::pipe(from_host_) != 0) ADD_FAILURE() << "no pipes";
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~FakeTerminal() {
+    ::close(from_host_[1]);
+    thread_.join();
+    for (const int fd : {to_host_[0], to_host_[1], from_host_[0]}) ::close(fd);
+  }
+  int in_fd() const { return to_host_[0]; }
+  int out_fd() const { return from_host_[1]; }
+  // The rounds so far.
+  std::vector<std::string> rounds() const {
+    std::lock_guard lock(mutex_);
+    return rounds_;
+  }
+
+ private:
+  void serve() {
+    std::string round;
+    char buf[256];
+    for (ssize_t n; (n = ::read(from_host_[0], buf, sizeof buf)) > 0;) {
+      round.append(buf, static_cast<std::size_t>(n));
+      if (!round.ends_with("\x1b[c") && !round.ends_with("\x1b[c\x1b\\")) continue;
+      {
+        std::lock_guard lock(mutex_);
+        rounds_.push_back(round);
+      }
+      const std::string reply = answer_(round);
+      if (!reply.empty() && ::write(to_host_[1], reply.data(), reply.size()) < 0) return;
+      round.clear();
+    }
+  }
+
+  Answer answer_;
+  int to_host_[2] = {-1, -1};
+  int from_host_[2] = {-1, -1};
+  mutable std::mutex mutex_;
+  std::vector<std::string> rounds_;
+  std::thread thread_;
+};
+
+// Sets (or, with null, unsets) an environment variable for a scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* was = std::getenv(name)) was_ = was;
+    if (value != nullptr)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (was_)
+      ::setenv(name_, was_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> was_;
+};
+
+// Answers as kitty does: its version when asked, the graphics query's OK.
+std::string kitty_answers(const std::string& round) {
+  std::string reply;
+  if (round.find("\x1b[>q") != std::string::npos) reply += "\x1bP>|kitty(0.26.5)\x1b\\";
+  if (round.find("\x1b_Gi=31") != std::string::npos) reply += "\x1b_Gi=31;OK\x1b\\";
+  return reply + "\x1b[?62;c";
+}
+std::string tmux_answers(const std::string&) { return kTmux; }
+std::string screen_answers(const std::string&) { return "\x1b[?1;2c"; }
+
+bool unwrapped_apc(const std::string& sent) {
+  // A passthrough doubles each ESC of what it wraps: "\x1b\x1b_" is wrapped.
+  for (std::size_t at = sent.find("\x1b_"); at != std::string::npos;
+       at = sent.find("\x1b_", at + 1))
+    if (at == 0 || sent[at - 1] != '\x1b') return true;
+  return false;
+}
+
+// A multiplexer makes what it does not know its own (tmux: the kitty query, an
+// APC string, becomes the pane's title): where one may sit between, the
+// terminal is asked first only what every terminal answers.
+TEST(AskTerminalGraphics, NoGraphicsQueryReachesAMultiplexerThatWouldShowIt) {
+  struct Case {
+    const char* what;
+    const char* term;
+    const char* tmux;  // TMUX; null: unset
+    FakeTerminal::Answer answer;
+    std::size_t rounds;
+    bool query_sent;  // the kitty query, unwrapped, in some round
+    bool kitty;
+    bool in_tmux;
+  };
+  const Case cases[] = {
+      {"kitty", "xterm-kitty", nullptr, kitty_answers, 1, true, true, false},
+      {"tmux", "tmux-256color", "/tmp/tmux-1/default,1,0", tmux_answers, 1, false, false, true},
+      {"kitty started from a shell in tmux", "xterm-kitty", "/tmp/tmux-1/default,1,0",
+       kitty_answers, 2, true, true, false},
+      {"screen", "screen-256color", nullptr, screen_answers, 1, false, false, false},
+  };
+  // No pane to ask tmux about: the tmux case stops at what tmux said.
+  const ScopedEnv no_pane("TMUX_PANE", nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ScopedEnv term("TERM", c.term), tmux("TMUX", c.tmux);
+    FakeTerminal terminal(c.answer);
+    std::string keys;
+    const TerminalGraphics g =
+        ask_terminal_graphics(terminal.in_fd(), terminal.out_fd(), false, keys);
+    EXPECT_EQ(g.kitty, c.kitty);
+    EXPECT_EQ(g.in_tmux, c.in_tmux);
+    EXPECT_EQ(keys, "");
+    const std::vector<std::string> rounds = terminal.rounds();
+    ASSERT_EQ(rounds.size(), c.rounds);
+    bool sent = false;
+    for (const std::string& round : rounds) sent |= unwrapped_apc(round);
+    EXPECT_EQ(sent, c.query_sent);
+    if (c.rounds > 1) {
+      EXPECT_FALSE(unwrapped_apc(rounds[0]));
+    }
   }
 }
 

@@ -76,20 +76,40 @@ class Tmux {
  public:
   Tmux(int cols, int rows, const std::string& name)
       : socket_("zel-terminal-" + std::to_string(getpid()) + "-" + name), name_(name) {
+    // A server of its own (-L), a shell whose prompt is "$ " from its first.
     run("tmux -L " + socket_ + " -f /dev/null new-session -d -s t -x " + std::to_string(cols) +
         " -y " + std::to_string(rows) +
-        " 'env -i PATH=\"$PATH\" HOME=\"$HOME\" TERM=tmux-256color bash --norc --noprofile'");
+        " 'env -i PATH=\"$PATH\" HOME=\"$HOME\" TERM=tmux-256color PS1=\"\\$ \" "
+        "bash --norc --noprofile'");
     tmux("set-option -g history-limit 5000");
-    type("PS1='$ '; stty -g > " + file("modes-before"));
-    wait_for([](const std::string& s) { return s.find("$ ") != s.npos; });
+    type("stty -g > " + file("modes-before"));
+    if (!wait_for_prompt()) ADD_FAILURE() << "the shell's prompt did not come back:\n" << capture();
   }
   ~Tmux() { run("tmux -L " + socket_ + " kill-server 2>/dev/null"); }
 
   std::string tmux(const std::string& args) { return run("tmux -L " + socket_ + " " + args); }
   void keys(const std::string& names) { tmux("send-keys -t t " + names); }
+  // Types a line once the shell's prompt has come: typed earlier, the
+  // terminal would echo it before the shell reads it, and it would show twice.
   void type(const std::string& line) {
+    if (!wait_for_prompt())
+      ADD_FAILURE() << "no prompt to type '" << line << "' at:\n" << capture();
     tmux("send-keys -t t -l " + quote(line));
     keys("Enter");
+  }
+  // The shell waits at its prompt: the cursor just after a row that is "$ ".
+  bool wait_for_prompt(double seconds = 60) {
+    return wait_for(
+        [&](const std::string& screen) {
+          int x = -1, y = -1;
+          if (std::sscanf(tmux("display -p -t t '#{cursor_x} #{cursor_y}'").c_str(), "%d %d", &x,
+                          &y) != 2)
+            return false;
+          const std::vector<std::string> rows = lines_of(screen);
+          return x == 2 && y >= 0 && y < static_cast<int>(rows.size()) &&
+                 rows[static_cast<std::size_t>(y)] == "$";
+        },
+        seconds);
   }
   std::string capture(const std::string& flags = "") {
     return tmux("capture-pane -t t -p " + flags);
@@ -141,12 +161,12 @@ class Tmux {
         [&](const std::string&) {
           return tmux("display -p -t t '#{pane_current_command}'") == "bash\n";
         },
-        20))
+        60))
         << capture();
     type("echo status=$? ; stty -g > " + file("modes-after") + "; cmp -s " + file("modes-before") +
          " " + file("modes-after") + " && echo modes-same");
-    EXPECT_TRUE(wait_for_text("status=" + std::to_string(status), 10)) << capture();
-    EXPECT_TRUE(wait_for_text("modes-same", 10)) << capture();
+    EXPECT_TRUE(wait_for_text("status=" + std::to_string(status), 60)) << capture();
+    EXPECT_TRUE(wait_for_text("modes-same", 60)) << capture();
     EXPECT_EQ(tmux("display -p -t t '#{alternate_on} #{cursor_flag}'"), "0 1\n");
   }
 
@@ -193,15 +213,15 @@ TEST_F(TerminalHostInTmux, InfoviewThroughTheMenuIntoAViewerAndOutToTheQuit) {
   const std::vector<std::string> viewer =
       headless_screen(kInfoview, "right enter down down down", "infoview-viewer");
   ASSERT_EQ(viewer.size(), 25u);
-  EXPECT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == viewer; }, 10))
+  EXPECT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == viewer; }, 60))
       << t.capture();
   t.save_capture("viewer");
 
   // Back to the menu, Esc for the quit prompt, Enter to quit.
   t.keys("Escape");
-  ASSERT_TRUE(t.wait_for_text("Newsletter", 10)) << t.capture();
+  ASSERT_TRUE(t.wait_for_text("Newsletter", 60)) << t.capture();
   t.keys("Escape");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(t.wait_for_text("Press Enter To Quit", 60)) << t.capture();
   t.keys("Enter");
   t.expect_shell_back(0);
 
@@ -280,36 +300,36 @@ TEST_F(TerminalHostInTmux, StoppedAndContinuedTheProgramTakesTheTerminalBackAndR
 
   // A key, then a stop from outside (kill -TSTP) for some seconds.
   t.keys("Right");
-  EXPECT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == right; }, 10));
+  EXPECT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == right; }, 60));
   const auto first_key = std::chrono::steady_clock::now();
   kill(pid, SIGTSTP);
-  ASSERT_TRUE(t.wait_for_text("Stopped", 10)) << t.capture();
+  ASSERT_TRUE(t.wait_for_text("Stopped", 60)) << t.capture();
   EXPECT_EQ(t.tmux("display -p -t t '#{alternate_on} #{cursor_flag}'"), "0 1\n");
   std::this_thread::sleep_for(std::chrono::seconds(3));
   t.type("clear; fg");
-  ASSERT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == right; }, 10))
+  ASSERT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == right; }, 60))
       << t.capture();
   EXPECT_EQ(t.tmux("display -p -t t '#{alternate_on}'"), "1\n");
 
   // Keys one by one, no Enter needed: Left goes back to item 1.
   t.keys("Left");
-  EXPECT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == menu; }, 10))
+  EXPECT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == menu; }, 60))
       << t.capture();
   const double wall_s =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - first_key).count();
-  ASSERT_TRUE(t.wait_for([&](const std::string&) { return key_typed_ms(2) > 0; }, 5));
+  ASSERT_TRUE(t.wait_for([&](const std::string&) { return key_typed_ms(2) > 0; }, 60));
   // At 20 times the wall clock the 3 s stopped would be 60 s of emulated time.
   EXPECT_LT(key_typed_ms(2) - key_typed_ms(1), (wall_s - 1.5) * 20'000)
       << "emulated time ran on while the program was stopped";
 
   // Ctrl-Z as the user types it does the same.
   t.keys("C-z");
-  ASSERT_TRUE(t.wait_for_text("Stopped", 10)) << t.capture();  // the first was cleared
+  ASSERT_TRUE(t.wait_for_text("Stopped", 60)) << t.capture();  // the first was cleared
   t.type("fg");
-  ASSERT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == menu; }, 10))
+  ASSERT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == menu; }, 60))
       << t.capture();
   t.keys("Escape");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(t.wait_for_text("Press Enter To Quit", 60)) << t.capture();
   t.keys("Enter");
   t.expect_shell_back(0);
 }
@@ -317,12 +337,12 @@ TEST_F(TerminalHostInTmux, StoppedAndContinuedTheProgramTakesTheTerminalBackAndR
 TEST_F(TerminalHostInTmux, ASmallTerminalGetsAMessageUntilItIsLargeEnough) {
   Tmux t(60, 20, "small");
   t.type(kInfoview + " --host=terminal --speed=20");
-  ASSERT_TRUE(t.wait_for_text("needs a terminal of at least 80x25", 20)) << t.capture();
+  ASSERT_TRUE(t.wait_for_text("needs a terminal of at least 80x25", 60)) << t.capture();
   t.save_capture("small");
   t.tmux("resize-window -t t -x 100 -y 32");
   ASSERT_TRUE(t.wait_for_text("Newsletter", 60)) << t.capture();
   t.keys("Escape");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(t.wait_for_text("Press Enter To Quit", 60)) << t.capture();
   t.keys("Enter");
   t.expect_shell_back(0);
 }
@@ -348,6 +368,17 @@ TEST_F(TerminalHostInTmux, WaveDrawsItsPictureAndLeavesItsExitScreenAndCredit) {
   const std::vector<std::string> end = headless_screen(kWave, "a", "wave-end");
   EXPECT_EQ(without_trailing_blank_rows(t.printed_after(command)), without_trailing_blank_rows(end))
       << t.capture("-S -");
+}
+
+// The host asks the terminal what it shows; tmux, which would take the kitty
+// query for a title, is not asked it, so the pane keeps its title.
+TEST_F(TerminalHostInTmux, ARunLeavesThePanesTitleAsItWas) {
+  Tmux t(100, 32, "title");
+  t.tmux("select-pane -t t -T zel-pane-title");
+  ASSERT_EQ(t.tmux("display -p -t t '#{pane_title}'"), "zel-pane-title\n");
+  t.type(kWave + " --host=terminal --keys='+1000 a'");
+  t.expect_shell_back(0);
+  EXPECT_EQ(t.tmux("display -p -t t '#{pane_title}'"), "zel-pane-title\n");
 }
 
 // A person's run in the terminal, replayed headless from its trace

@@ -14,6 +14,7 @@ set -uo pipefail
 program=$1 keys=$2
 shift 2
 name=$(basename "$program")
+. "$(dirname "$0")/../../common/waits.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -32,34 +33,34 @@ headless_rc=$?
 # shellcheck disable=SC2046
 LD_PRELOAD="${ZEL_PROGRAM_PRELOAD:-}" "$program" --host=window --speed=8 --keys="$keys" $(shots window) 2>window.err &
 pid=$!
-for _ in $(seq 1 600); do
-  [ -f window-end.cells ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
+ended() { [ -f window-end.cells ] || ! kill -0 "$pid" 2>/dev/null; }
+wait_until 120 ended
 if [ ! -f window-end.cells ]; then
   echo "FAIL: $name in the window wrote no end shot"; cat window.err
   kill "$pid" 2>/dev/null; exit 1
 fi
-sleep 0.7  # the end screen and its prompt presented
-import -window root capture.png
-[ -n "${WINDOW_E2E_KEEP:-}" ] && mkdir -p "$WINDOW_E2E_KEEP" && cp capture.png "$WINDOW_E2E_KEEP/$name-end-window.png"
-kill -0 "$pid" 2>/dev/null || { echo "FAIL: $name's window did not wait at the end screen"; exit 1; }
 
 # The window is 4:3 and the picture fills it: scaled back to the adapter's
 # 720x400, the window's content is the end shot (but for DOS's prompt and the
-# cursor, which the window adds).
+# cursor, which the window adds), once the window has presented it.
 fail=0
 window_id=$(xwininfo -name "$name" | awk '/Window id:/ { print $4 }')
 geometry=$(xwininfo -id "$window_id" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
 read -r ww wh <<<"$geometry"
 if [ $((ww * 3)) -ne $((wh * 4)) ]; then echo "FAIL: the window is ${ww}x${wh}, not 4:3"; fail=1; fi
-import -window "$window_id" window.png
-convert window.png -resize '720x400!' window-720.png
-rmse=$(compare -metric RMSE window-720.png headless-end.png null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
-if ! awk -v e="$rmse" 'BEGIN { exit !(e != "" && e < 0.15) }'; then
+rmse=""
+shows_end_shot() {
+  import -window "$window_id" window.png 2>/dev/null || return 1
+  convert window.png -resize '720x400!' window-720.png
+  rmse=$(compare -metric RMSE window-720.png headless-end.png null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
+  awk -v e="$rmse" 'BEGIN { exit !(e != "" && e < 0.15) }'
+}
+if ! wait_until 20 shows_end_shot; then
   echo "FAIL: the window's picture is not the end shot at 4:3 (RMSE ${rmse:-none})"; fail=1
 fi
+import -window root capture.png
+[ -n "${WINDOW_E2E_KEEP:-}" ] && mkdir -p "$WINDOW_E2E_KEEP" && cp capture.png "$WINDOW_E2E_KEEP/$name-end-window.png"
+kill -0 "$pid" 2>/dev/null || { echo "FAIL: $name's window did not wait at the end screen"; exit 1; }
 kill -TERM "$pid"
 wait "$pid"
 window_rc=$?

@@ -14,6 +14,7 @@ set -uo pipefail
 program=$1
 name=$(basename "$program")
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool missing: skipped (scripts/dev/setup installs it)"; exit 77; }
+. "$(dirname "$0")/../../common/waits.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -22,28 +23,24 @@ fail=0
 mean() { convert "$1" -colorspace Gray -format '%[fx:mean]' info:; }
 size() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
 screen=$(xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
-find_window() {  # the program's window, up to 10 s after it starts
-  local w=""
-  for _ in $(seq 1 100); do
-    w=$(xdotool search --name "^$name\$" 2>/dev/null | head -n 1)
-    [ -n "$w" ] && break
-    sleep 0.1
-  done
-  echo "$w"
-}
-wait_for_size() {  # wait_for_size WINDOW SIZE: up to 5 s
-  for _ in $(seq 1 50); do [ "$(size "$1")" = "$2" ] && return 0; sleep 0.1; done
-  return 1
-}
+find_window() { window_named "$name" 60; }  # the program's window, once it is there
+sized() { [ "$(size "$1")" = "$2" ]; }
+wait_for_size() { wait_until 30 sized "$@"; }  # wait_for_size WINDOW SIZE
+# Screenshots of WINDOW into FILE until CHECK FILE holds: wait_for_picture WINDOW FILE CHECK
+picture_holds() { import -window "$1" "$2" 2>/dev/null && "$3" "$2"; }
+wait_for_picture() { wait_until 30 picture_holds "$@"; }
 
-LD_PRELOAD="${ZEL_PROGRAM_PRELOAD:-}" "$program" --host=window --speed=50 2>run1.err &
+# The menu, which stays still but for its glow: the shot at its moment is
+# written once the run has come to it.
+LD_PRELOAD="${ZEL_PROGRAM_PRELOAD:-}" "$program" --host=window --speed=50 --shot=47500:menu.png 2>run1.err &
 pid=$!
 window=$(find_window)
 [ -n "$window" ] || { echo "FAIL: no window"; cat run1.err; kill "$pid"; exit 1; }
-for _ in $(seq 1 50); do xwininfo -id "$window" | grep -q IsViewable && break; sleep 0.1; done
-sleep 2  # the program's first screens
+wait_until 60 viewable "$window"
+wait_until 60 test -f menu.png || { echo "FAIL: the run did not reach the menu"; cat run1.err; kill "$pid"; exit 1; }
+lit() { awk -v m="$(mean "$1")" 'BEGIN { exit !(m > 0.005) }'; }
+wait_for_picture "$window" before.png lit
 windowed=$(size "$window")
-import -window "$window" before.png
 # With no window manager the keyboard goes where the pointer is.
 xdotool mousemove --window "$window" 100 100
 xdotool key F11
@@ -51,26 +48,30 @@ if ! wait_for_size "$window" "$screen"; then
   echo "FAIL: fullscreen is $(size "$window"), not the screen's $screen"; fail=1
   xwininfo -id "$window"; cat run1.err
 fi
-sleep 0.7
-import -window root fullscreen.png
 # The screen's 4:3 rectangle, scaled to the window's old size, is the
 # picture the window showed.
 sw=${screen%x*} sh=${screen#*x}
 if [ $((sw * 3)) -gt $((sh * 4)) ]; then ph=$sh pw=$((sh * 4 / 3)); else pw=$sw ph=$((sw * 3 / 4)); fi
-convert fullscreen.png -crop "${pw}x${ph}+$(((sw - pw) / 2))+$(((sh - ph) / 2))" +repage \
-  -resize "${windowed}!" fullscreen-scaled.png
-rmse=$(compare -metric RMSE fullscreen-scaled.png before.png null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
-if ! awk -v e="$rmse" 'BEGIN { exit !(e != "" && e < 0.15) }'; then
+rmse=""
+fullscreen_shows_picture() {
+  convert "$1" -crop "${pw}x${ph}+$(((sw - pw) / 2))+$(((sh - ph) / 2))" +repage \
+    -resize "${windowed}!" fullscreen-scaled.png
+  rmse=$(compare -metric RMSE fullscreen-scaled.png before.png null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
+  awk -v e="$rmse" 'BEGIN { exit !(e != "" && e < 0.15) }'
+}
+if ! wait_for_picture root fullscreen.png fullscreen_shows_picture; then
   echo "FAIL: fullscreen does not show the picture at 4:3 over the screen (RMSE ${rmse:-none})"; fail=1
 fi
 xdotool key F11
 if ! wait_for_size "$window" "$windowed"; then
   echo "FAIL: back from fullscreen the window is $(size "$window"), not $windowed"; fail=1
 fi
-sleep 0.7
-import -window "$window" after.png
-m_before=$(mean before.png) m_after=$(mean after.png)
-if ! awk -v a="$m_after" -v b="$m_before" 'BEGIN { exit !(a > 0.5 * b && b > 0.005) }'; then
+m_before=$(mean before.png) m_after=""
+not_black() {
+  m_after=$(mean "$1")
+  awk -v a="$m_after" -v b="$m_before" 'BEGIN { exit !(a > 0.5 * b && b > 0.005) }'
+}
+if ! wait_for_picture "$window" after.png not_black; then
   echo "FAIL: back from fullscreen the window is black (mean $m_after, before $m_before)"; fail=1
 fi
 kill -TERM "$pid"
@@ -82,7 +83,8 @@ LD_PRELOAD="${ZEL_PROGRAM_PRELOAD:-}" "$program" --host=window --speed=8 --trace
   --shot=end:end.png --audio=audio.wav 2>run2.err &
 pid=$!
 window=$(find_window)
-sleep 1
+wait_until 60 viewable "$window"
+wait_until 60 test -s trace.jsonl  # the run under way
 xdotool windowkill "$window"
 wait "$pid"
 rc=$?

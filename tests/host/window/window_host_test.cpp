@@ -36,7 +36,7 @@ class WindowHostTest : public ::testing::Test {
   void SetUp() override {
     std::string why;
     if (kWindowHost.availability(options_, why) != Availability::kHere)
-      GTEST_SKIP() << "no display (run under xvfb-run): " << why;
+      GTEST_SKIP() << "no display (run under tests/host/window/under_xvfb.sh): " << why;
     services_.power_on("test");
   }
   void TearDown() override {
@@ -53,7 +53,26 @@ class WindowHostTest : public ::testing::Test {
     machine_.host = host_.get();
     host_->start(machine_);
   }
-  void wait_ms(Micros ms) { machine_.wait_until(machine_.now_us() + ms * 1000); }
+  // Emulated time passes, once the host has taken the events waiting for it:
+  // a host behind the wall clock (on a busy machine) goes through a stretch
+  // in one go before it reads them.
+  void wait_ms(Micros ms) {
+    while (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE)
+      machine_.wait_until(machine_.now_us() + 1000);
+    machine_.wait_until(machine_.now_us() + ms * 1000);
+  }
+
+  // The white part of the window once it is `want` (the window shows a
+  // change when the host has presented it), else what it is at the deadline.
+  Rect white_box_becomes(const Rect& want) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    Rect got = white_box_of_window();
+    while (!(got == want) && std::chrono::steady_clock::now() < until) {
+      wait_ms(50);
+      got = white_box_of_window();
+    }
+    return got;
+  }
 
   static SDL_Window* window() {
     for (Uint32 id = 1; id < 16; ++id)
@@ -115,16 +134,13 @@ TEST_F(WindowHostTest, ThePictureFillsA4By3RectangleWithBlackBarsAroundIt) {
   int10_set_cursor_shape(services_, 0x20, 0x00);  // no cursor
   open();
   ASSERT_NE(window(), nullptr);
-  wait_ms(100);
-  EXPECT_EQ(white_box_of_window(), (Rect{0, 0, 960, 720}));  // the window opens at 4:3
+  EXPECT_EQ(white_box_becomes(Rect{0, 0, 960, 720}), (Rect{0, 0, 960, 720}));  // 4:3 at first
 
   SDL_SetWindowSize(window(), 1000, 600);
-  wait_ms(200);
-  EXPECT_EQ(white_box_of_window(), (Rect{100, 0, 800, 600}));
+  EXPECT_EQ(white_box_becomes(Rect{100, 0, 800, 600}), (Rect{100, 0, 800, 600}));
 
   SDL_SetWindowSize(window(), 640, 800);
-  wait_ms(200);
-  EXPECT_EQ(white_box_of_window(), (Rect{0, 160, 640, 480}));
+  EXPECT_EQ(white_box_becomes(Rect{0, 160, 640, 480}), (Rect{0, 160, 640, 480}));
 }
 
 TEST_F(WindowHostTest, TheTexturePipelineGivesTheSame4By3Rectangle) {

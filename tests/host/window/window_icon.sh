@@ -16,6 +16,7 @@ top=$(cd "$(dirname "$program")/.." && pwd)
 icon=zelpack-$name.png
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool missing: skipped (scripts/dev/setup installs it)"; exit 77; }
 command -v xprop >/dev/null 2>&1 || { echo "xprop missing: skipped (scripts/dev/setup installs x11-utils)"; exit 77; }
+. "$(dirname "$0")/../../common/waits.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail=0
@@ -23,17 +24,13 @@ fail=0
 # The property as xprop gives it with the numbers: "W, H, ARGB, ARGB, ...".
 window_icon() {  # window_icon PROGRAM_COPY ERR_FILE
   LD_PRELOAD="${ZEL_PROGRAM_PRELOAD:-}" "$1" --host=window 2>"$2" &
-  local pid=$! window="" _
-  for _ in $(seq 1 200); do  # up to 20 s
-    window=$(xdotool search --name "^$name\$" 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
+  local pid=$! window
+  window=$(window_named "$name" 60)
   if [ -z "$window" ]; then
     echo "FAIL: no window from $1" >&2
     cat "$2" >&2
   else
-    for _ in $(seq 1 50); do xwininfo -id "$window" | grep -q IsViewable && break; sleep 0.1; done
+    wait_until 60 viewable "$window"
     xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON |
       sed -n 's/^_NET_WM_ICON = //p'
   fi

@@ -16,6 +16,7 @@ set -uo pipefail
 program=$1
 name=$(basename "$program")
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool missing: skipped (scripts/dev/setup installs it)"; exit 77; }
+. "$(dirname "$0")/../../common/waits.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -30,13 +31,11 @@ fail() {
 }
 # wait_for PATTERN SECONDS: until a line of the trace matches.
 wait_for() {
-  local i
-  for i in $(seq 1 $(($2 * 100))); do
-    grep -q -- "$1" run.jsonl 2>/dev/null && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
+  local until=$((SECONDS + $2))
+  until grep -q -- "$1" run.jsonl 2>/dev/null; do
+    kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$until" ] || return 1
     sleep 0.01
   done
-  return 1
 }
 # at MS: sleeps until the emulated moment MS, from the wall time of the
 # beep whose emulated moment is $anchor_ms.
@@ -50,13 +49,7 @@ at() {
 LD_PRELOAD="${ZEL_PROGRAM_PRELOAD:-}" "$program" --host=window --speed=$speed --trace=run.jsonl \
   --shot=end:window-end.png --shot=end:window-end.cells 2>window.err &
 pid=$!
-window=""
-for _ in $(seq 1 100); do
-  window=$(xdotool search --name "^$name\$" 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window"
+window=$(window_named "$name" 60) || fail "no window"
 # With no window manager the keyboard goes where the pointer is.
 xdotool mousemove --window "$window" 100 100
 
@@ -77,11 +70,7 @@ sleep 0.31
 xdotool key Next
 sleep 0.27
 xdotool key ctrl+Pause
-for _ in $(seq 1 100); do
-  [ -f window-end.cells ] && break
-  sleep 0.1
-done
-[ -f window-end.cells ] || fail "no end shot"
+wait_until 60 test -f window-end.cells || fail "no end shot"
 kill -TERM "$pid"
 wait "$pid"
 window_rc=$?

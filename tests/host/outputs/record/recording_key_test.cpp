@@ -62,5 +62,33 @@ TEST_F(RecordingKeyTest, EachPressStartsOrEndsARecordingAndTheRunsEndEndsTheLast
   EXPECT_NEAR(length_us("key-2.gif"), 150 * kMs, 25 * kMs);
 }
 
+// A host that reads its events late hands over two presses between two
+// refreshes: the one ends the recording, the other starts the next.
+TEST_F(RecordingKeyTest, TwoPressesBeforeOneRefreshEndOneRecordingAndStartTheNext) {
+  Services services;
+  Machine& machine = services.machine;
+  host::Run run(make_headless_host(), {}, "test");
+  machine.host = &run;
+  services.power_on("test");
+  run.start(machine);
+  int files = 0;
+  auto key = std::make_unique<KeyRecording>(
+      RecordingKeySettings{"test", [&] { return path("key-" + std::to_string(++files) + ".gif"); },
+                           RecordSize{64, 48}, std::nullopt, "K"});
+  RecordingKey& presses = *key;
+  run.add(std::move(key));
+  presses.press();
+  machine.delay_us(300 * kMs);
+  presses.press();
+  presses.press();
+  machine.delay_us(200 * kMs);
+  EXPECT_EQ(run.finish(services, 0, false), 0);
+  machine.host = nullptr;
+
+  EXPECT_EQ(files, 2);
+  EXPECT_NEAR(length_us("key-1.gif"), 300 * kMs, 25 * kMs);
+  EXPECT_NEAR(length_us("key-2.gif"), 200 * kMs, 25 * kMs);
+}
+
 }  // namespace
 }  // namespace pc::host
