@@ -8,11 +8,13 @@
 #include "platform/host/options/key_script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/exit_status.h"
 #include "platform/host/formats/exact_ms.h"
@@ -120,10 +122,128 @@ bool read_whole_file(const std::string& file, std::string& text, std::string& er
   return true;
 }
 
-}  // namespace
+// ---- Packed words: the keys of a link ----
+//
+// ".ITEM.ITEM...": each ITEM is [DELAY] CODE [,COUNT], DELAY the microseconds
+// after the previous key's moment in base 36 (0-9 a-z; none: the same
+// moment), CODE the key, COUNT (2 or more) the item repeated, each DELAY after
+// the one before. "=WORD" is a word of the key script on its own, passed
+// through as written. Only letters, digits and "._,-=" are used, so a link
+// holds it as it is and a shell takes it unquoted.
 
-bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std::string& error) {
-  std::vector<ScriptKey> keys = out;
+// The codes of the keys a person types most.
+constexpr std::pair<std::string_view, std::string_view> kPackedCodes[] = {
+    {"U", "up"},         {"D", "down"},  {"L", "left"},  {"R", "right"},     {"E", "enter"},
+    {"X", "esc"},        {"S", "space"}, {"T", "tab"},   {"B", "backspace"}, {"H", "home"},
+    {"N", "end"},        {"P", "pgup"},  {"Q", "pgdn"},  {"I", "ins"},       {"K", "del"},
+    {"C", "ctrl-break"}, {"F1", "f1"},   {"F2", "f2"},   {"F3", "f3"},       {"F4", "f4"},
+    {"F5", "f5"},        {"F6", "f6"},   {"F7", "f7"},   {"F8", "f8"},       {"F9", "f9"},
+    {"F10", "f10"},      {"F11", "f11"}, {"F12", "f12"},
+};
+
+bool append_key_script(std::string_view script, std::vector<ScriptKey>& keys, std::string& error);
+
+bool is_packed_word(std::string_view word) {
+  return word.size() > 1 && word[0] == '.' && word[1] != '*';
+}
+
+int base36_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  return -1;
+}
+
+bool hex_digits(std::string_view s, unsigned& value) {
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, 16);
+  return !s.empty() && ec == std::errc() && end == s.data() + s.size();
+}
+
+// An item's CODE -> its key; false when it is none.
+bool packed_key(std::string_view code, ScriptKey& key) {
+  std::string name;
+  for (const auto& [c, word] : kPackedCodes)
+    if (code == c) name = word;
+  unsigned value = 0;
+  if (!name.empty()) {
+  } else if (code.size() == 2 && code[0] == '_' &&
+             std::isalnum(static_cast<unsigned char>(code[1]))) {
+    name = code.substr(1);
+  } else if (code.size() == 3 && code[0] == '-' && hex_digits(code.substr(1), value) &&
+             value > 0x20 && value < 0x7F) {
+    name = std::string(1, static_cast<char>(value));
+  } else if (code.size() == 5 && code[0] == '-' && hex_digits(code.substr(1), value) &&
+             value != 0) {
+    key.key =
+        KeyPress{static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)};
+    key.word = key_word(key);
+    return true;
+  } else {
+    return false;
+  }
+  std::string ignored;
+  return parse_key_word(name, key, ignored) && !key.stop;
+}
+
+// Appends the keys of a packed word, each at its moment from `earliest` on.
+bool append_packed_word(std::string_view word, std::vector<ScriptKey>& keys, Micros& earliest,
+                        std::string& error) {
+  constexpr Micros kLastMoment = (kMaxExactMs + 1) * 1000 - 1;
+  std::string_view rest = word.substr(1);
+  for (bool last = false; !last;) {
+    const std::size_t dot = rest.find('.');
+    const std::string_view item = rest.substr(0, dot);
+    last = dot == std::string_view::npos;
+    if (!last) rest = rest.substr(dot + 1);
+    const auto bad = [&](const std::string& why) {
+      error =
+          "bad item " + quoted(item) + " in the packed word " +
+          quoted(word.size() > 60 ? std::string(word.substr(0, 60)) + "..." : std::string(word)) +
+          ": " + why;
+      return false;
+    };
+    if (item.empty()) return bad("an empty item (two dots)");
+    if (item[0] == '=') {
+      if (!append_key_script(item.substr(1), keys, error)) return false;
+      earliest = earliest_arrival(keys);
+      continue;
+    }
+    std::size_t pos = 0;
+    Micros delay = 0;
+    for (; pos < item.size() && base36_digit(item[pos]) >= 0; ++pos) {
+      delay = delay * 36 + static_cast<Micros>(base36_digit(item[pos]));
+      if (delay > kLastMoment) return bad("a delay past the last moment (49 days)");
+    }
+    std::string_view code = item.substr(pos);
+    std::uint64_t count = 1;
+    if (const std::size_t comma = code.find(','); comma != std::string_view::npos) {
+      const std::string_view digits = code.substr(comma + 1);
+      code = code.substr(0, comma);
+      if (!all_digits(digits) ||
+          std::from_chars(digits.data(), digits.data() + digits.size(), count).ec != std::errc() ||
+          count < 2 || count > kMaxRepeat)
+        return bad("expected ,N after the key, N from 2 to " + std::to_string(kMaxRepeat));
+    }
+    ScriptKey key;
+    if (!packed_key(code, key))
+      return bad(
+          "expected a key's code (U D L R E X S T B H N P Q I K C F1-F12, _c for a letter "
+          "or digit c, -HH for a character by its code, -SSCC for a key by its BIOS code)");
+    if (keys.size() + count > kMaxScriptKeys)
+      return bad("the key script is too long: at most " + std::to_string(kMaxScriptKeys) + " keys");
+    for (std::uint64_t i = 0; i < count; ++i) {
+      if (earliest + delay > kLastMoment) return bad("a moment past the last one (49 days)");
+      earliest += delay;
+      keys.push_back(key);
+      keys.back().at_us = earliest;
+    }
+  }
+  return true;
+}
+
+// parse_key_script's words, appended to `keys` (left half-made on an error).
+bool append_key_script(std::string_view script, std::vector<ScriptKey>& keys, std::string& error) {
+  // The moment the last key can arrive at, kept as keys are added.
+  Micros earliest = earliest_arrival(keys);
   // The moment word (+MS or @MS) waiting for its key, as written.
   std::optional<Micros> delay, at;
   std::string timing_word;
@@ -157,7 +277,6 @@ bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std:
         return false;
       }
       if (absolute) {
-        const Micros earliest = earliest_arrival(keys);
         if (us < earliest) {
           error = "the moment " + quoted(word) + " is earlier than the previous key's (" +
                   exact_ms_text(earliest) + " ms)";
@@ -173,6 +292,16 @@ bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std:
 
     // WORD*N: the key N times. A word without a count after its last '*' is a
     // key name on its own (so "*" is the star key).
+    if (is_packed_word(word)) {
+      if (delay || at) {
+        error = quoted(word) + " follows " + quoted(timing_word) +
+                ": a packed word holds the moments of its keys";
+        return false;
+      }
+      if (!append_packed_word(word, keys, earliest, error)) return false;
+      continue;
+    }
+
     std::string_view name = word;
     std::uint64_t repeat = 1;
     const std::size_t star = word.rfind('*');
@@ -208,6 +337,10 @@ bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std:
         keys.back().at_us = at;
       }
     }
+    if (at)
+      earliest = *at;
+    else if (delay)
+      earliest += *delay;
     delay.reset();
     at.reset();
   }
@@ -215,8 +348,16 @@ bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std:
     error = quoted(timing_word) + " at the end of the key script has no key after it";
     return false;
   }
-  out = std::move(keys);
   return true;
+}
+
+}  // namespace
+
+bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std::string& error) {
+  const std::size_t before = out.size();
+  if (append_key_script(script, out, error)) return true;
+  out.erase(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
+  return false;
 }
 
 bool keys_from_trace(std::string_view text, std::vector<ScriptKey>& out, std::string& error) {
