@@ -219,6 +219,7 @@ describe('in chromium only', { concurrency: true }, () => {
     const sizes = {
       desktop: { viewport: { width: 1280, height: 800 } },
       phone: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+      sideways: { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
     };
     const pages = [
       ['index', '', null],
@@ -233,7 +234,19 @@ describe('in chromium only', { concurrency: true }, () => {
           await waitForFile(page, moment);
           await page.waitForTimeout(300);
           const keyRow = await page.locator('#keyrow').isVisible();
-          assert.equal(keyRow, size === 'phone', `${name} at ${size}: key row`);
+          assert.equal(keyRow, size !== 'desktop', `${name} at ${size}: key row`);
+          // The picture in CSS pixels: upright as wide as the phone, sideways as tall.
+          const { w, h } = await page.evaluate(() => ({ w: window.zel.layout.w / devicePixelRatio, h: window.zel.layout.h / devicePixelRatio }));
+          const key = await page.locator('#keyrow button').first().boundingBox();
+          if (size === 'phone') {
+            assert.deepEqual([Math.round(w), Math.round(h)], [389, 292], `${name} upright: the picture`);
+            assert.deepEqual([Math.round(key.width), Math.round(key.height)], [53, 48], `${name} upright: a touch key`);
+          }
+          if (size === 'sideways') {
+            assert.ok(h >= 390 / 2, `${name} sideways: the picture ${w}x${h} takes at least half the height`);
+            assert.ok(key.height >= 44, `${name} sideways: a touch key ${key.width}x${key.height}`);
+            console.log(`# ${name} on a phone held sideways: the picture ${w}x${h} CSS pixels`);
+          }
           // Nothing covers the picture: the controls lie outside the stage.
           const boxes = await page.evaluate(() =>
             ['#stage', 'header', '#keyrow', 'footer'].map((s) => document.querySelector(s).getBoundingClientRect().toJSON()),
@@ -241,7 +254,9 @@ describe('in chromium only', { concurrency: true }, () => {
           const [stage, ...others] = boxes;
           for (const box of others) {
             if (box.height === 0) continue; // hidden
-            const overlap = box.y < stage.y + stage.height - 0.5 && box.y + box.height > stage.y + 0.5;
+            const overlap =
+              box.y < stage.y + stage.height - 0.5 && box.y + box.height > stage.y + 0.5 &&
+              box.x < stage.x + stage.width - 0.5 && box.x + box.width > stage.x + 0.5;
             assert.ok(!overlap, `${name} at ${size}: ${JSON.stringify(box)} overlaps the picture`);
           }
         }
