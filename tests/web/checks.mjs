@@ -278,17 +278,14 @@ export function engineChecks(engineName) {
       const page = await open(server.url + 'wave.html');
       await page.waitFor(() => window.zel && window.zel.frames > 0, null, 30000, 'a picture');
       await page.click('#screen');
-      const clipboards = {
-        granted: () => Object.defineProperty(navigator, 'clipboard', { configurable: true, value: { writeText: () => Promise.resolve() } }),
-        refused: () =>
-          Object.defineProperty(navigator, 'clipboard', {
-            configurable: true,
-            value: { writeText: () => Promise.reject(new DOMException('Write permission denied.', 'NotAllowedError')) },
-          }),
-        missing: () => Object.defineProperty(navigator, 'clipboard', { configurable: true, value: undefined }),
+      // The copy granted, refused (a permission not given), or no clipboard API at all (plain http).
+      const setClipboard = (how) => {
+        const writeText = how === 'granted' ? () => Promise.resolve() : () => Promise.reject(new DOMException('Write permission denied.', 'NotAllowedError'));
+        Object.defineProperty(navigator, 'clipboard', { configurable: true, value: how === 'missing' ? undefined : { writeText } });
+        return true;
       };
-      for (const [how, set] of Object.entries(clipboards)) {
-        await page.evaluate(`(${set})()`);
+      for (const how of ['granted', 'refused', 'missing']) {
+        await page.evaluate(setClipboard, how);
         for (const button of ['#copy', '#link']) {
           const copies = await page.evaluate(() => window.zel.copies);
           await page.click(button);
