@@ -241,6 +241,7 @@ export function engineChecks(engineName) {
       await sender.click('#link');
       const link = await sender.waitFor(() => window.zel.link && window.zel.link.address, null, 10000, 'the link');
       assert.equal(await sender.evaluate(() => document.getElementById('linktext').value), link, 'the link is shown');
+      const { moment } = await sender.evaluate(() => window.zel.link);
       const typed = await sender.evaluate(() => window.zel.typed);
       assert.equal(typed.length, 5, `the keys typed: ${typed}`);
       const sent = await zelPng(sender, 'link.picture');
@@ -250,7 +251,7 @@ export function engineChecks(engineName) {
 
       // The headless program with the link's keys, its shots at the moments of the page's.
       const query = new URL(link).search.slice(1);
-      assert.match(query, /^keys=@[\d.]+%20space%20@/, 'the link holds the keys at their moments');
+      assert.match(query, /^keys=\.[0-9a-z]+S\.[0-9a-z]+/, 'the link holds the keys at their moments, packed');
       const shots = saved.map((s) => `shot=${exactMs(s.moment)}:${s.name}`);
       const want = headless('infoview', pageArgs('infoview', [query, ...shots].join('&'))).files;
       for (const { name } of saved) assert.ok((await pageFile(sender, name)).equals(want[name]), `${name}: the bytes differ from headless`);

@@ -169,7 +169,8 @@ describe('in chromium only', { concurrency: true }, () => {
     const link = await page.evaluate(() => window.zel.link.address);
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);
     assert.equal(await page.locator('#linktext').inputValue(), link);
-    assert.match(link, /\/infoview\.html\?keys=@48000%20right&at=\d+(\.\d+)?$/, 'the key the script typed, at its moment');
+    // 48,000 ms is skt1c microseconds in base 36.
+    assert.match(link, /\/infoview\.html\?keys=\.skt1cR&at=\d+(\.\d+)?$/, 'the key the script typed, at its moment');
 
     for (const ending of ['.txt', '.bin', '.xb']) {
       const [download] = await Promise.all([page.waitForEvent('download'), page.locator(`[data-ending="${ending}"]`).click()]);
