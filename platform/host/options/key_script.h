@@ -14,6 +14,9 @@
 //               program looks for a key the Nth time there and finds none
 //               (a trace's "look"), not when the moment begins
 //   stop        after +MS or @MS, and last: the run stops at that moment
+//   .ITEM.ITEM  a packed word: keys at their moments, as a page's link holds
+//               them (ITEM: [DELAY]CODE[,COUNT], DELAY in base 36 us after
+//               the previous key; see key_script.cpp)
 // MS: milliseconds of emulated time with up to three decimals. A key with no
 // +MS or @MS arrives when the program next looks for a key and finds none.
 #pragma once

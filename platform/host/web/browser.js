@@ -45,6 +45,9 @@ mergeInto(LibraryManager.library, {
   web_key_typed: function (t, word, look) {
     Module.page.keyTyped(t, UTF8ToString(word), look);
   },
+  web_trace_line: function (line) {
+    Module.page.traceLine(UTF8ToString(line));
+  },
   web_replay_progress: function (now, to) {
     Module.page.replayProgress(now, to);
   },

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/host/formats/trace_writer.h"
 #include "platform/host/keys/key_stroke.h"
 #include "platform/host/options/key_script.h"
 #include "platform/host/web/browser.h"
@@ -16,6 +17,7 @@ void TypedKeys::watch(Machine& machine) {
 }
 
 void TypedKeys::record(Micros t_us, std::string_view ev, std::initializer_list<TraceField> fields) {
+  web_trace_line(TraceWriter::format(t_us, ev, fields).c_str());
   if (ev == "key-typed") {
     KeyPress press;
     int look = 0;

@@ -8,7 +8,8 @@
 //      (key_word(), the command line's own) and its look handed to the page,
 //      which writes "@MS WORD" as moment_word() does, "@MS look:N WORD" for a
 //      key typed at a look; the 0000h key that Ctrl-Break leaves is
-//      ctrl-break, as a trace's is read.
+//      ctrl-break, as a trace's is read; and every event as the line a
+//      --trace file holds, for the page's download of the run.
 #pragma once
 
 #include "platform/trace.h"

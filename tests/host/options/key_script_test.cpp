@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,118 @@ TEST(KeyScript, TheWordOfEveryKeyAndMomentParsesBackToIt) {
   EXPECT_EQ(moment_word(46000250), "@46000.25");
 }
 
+// --- packed words: the keys of a link ----------------------------------------
+
+// What a key script gives, without the words as written.
+struct Typed {
+  KeyStroke stroke;
+  std::optional<Micros> at_us;
+  bool operator==(const Typed&) const = default;
+};
+
+std::vector<Typed> typed(std::string_view text) {
+  std::vector<Typed> out;
+  for (const ScriptKey& k : script(text)) {
+    EXPECT_FALSE(k.delay_us || k.stop || k.waits_for_room) << text;
+    out.push_back({k, k.at_us});
+  }
+  return out;
+}
+
+TEST(PackedKeys, APackedWordIsTheKeysAtTheirMoments) {
+  const struct {
+    const char* packed;
+    const char* words;
+  } cases[] = {
+      // A link's keys, moments as differences in base 36.
+      {".sc62wR.yhigE.1w1ugD", "@47597 right @49206 enter @52381 down"},
+      // No delay: the same moment; a count: the item again, each its delay later.
+      {".5dacU,3.D.1L", "@250.5 up @501 up @751.5 up @751.5 down @751.501 left"},
+      {".R,2", "@0 right @0 right"},
+      // Every named code, a letter or digit, a character by its code, a BIOS code.
+      {".U.D.L.R.E.X.S.T.B.H.N.P.Q.I.K.C.F1.F10.F12",
+       "@0 up @0 down @0 left @0 right @0 enter @0 esc @0 space @0 tab @0 backspace @0 home @0 "
+       "end @0 pgup @0 pgdn @0 ins @0 del @0 ctrl-break @0 f1 @0 f10 @0 f12"},
+      {"._a._Z._7.-2C.-2e.-7E.-1E01.-0061", "@0 a @0 Z @0 7 @0 , @0 . @0 ~ @0 0x1E01 @0 0x0061"},
+      // Words beside it and passed through it, the moments going on from theirs.
+      {"@1000 a .rs_b .rsU.=esc.rsD", "@1000 a @1001 b @1002 up esc @1003 down"},
+      // The last moment there is.
+      {".1it2wmvb3E", "@4294967295.999 enter"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(typed(c.packed), typed(c.words)) << c.packed;
+}
+
+TEST(PackedKeys, BadItemsAreNamedAndAddNothing) {
+  const struct {
+    const char* script;
+    const char* named;
+  } cases[] = {
+      {".R..E", "''"},  // an empty item
+      {".R.", "''"},    // a dot at the end
+      {".5", "'5'"},    // no key
+      {".5Z", "'5Z'"},  // no such code
+      {".5r", "'5r'"},  // a letter key is _r
+      {".F13", "'F13'"},
+      {"._!", "'_!'"},        // a character beyond letters and digits is -HH
+      {".-20", "'-20'"},      // a space is S
+      {".-0000", "'-0000'"},  // the code that Ctrl-Break leaves
+      {".-1g01", "'-1g01'"},
+      {".R,1", "'R,1'"},
+      {".R,", "'R,'"},
+      {".R,10001", "'R,10001'"},
+      {".R,2x", "'R,2x'"},
+      {".1it2wmvb3E", "'1it2wmvb3E'"},  // past the last moment, after the key at 1 ms
+      {".zzzzzzzzzzzzzzzzzzzzE", "'zzzzzzzzzzzzzzzzzzzzE'"},
+      {".=bogus", "'bogus'"},
+      {"@5 .R", "'.R'"},  // its keys have their moments
+      {"+5 .R", "'.R'"},
+      {".=@5", "'@5'"},  // a passed word is a script on its own
+      {"@100 a .=@50.R", "'@50'"},
+      {".C .=@0", "'@0'"},
+  };
+  for (const auto& c : cases) {
+    std::vector<ScriptKey> keys;
+    std::string error;
+    ASSERT_TRUE(parse_key_script("@1 a", keys, error));
+    EXPECT_FALSE(parse_key_script(c.script, keys, error)) << c.script;
+    EXPECT_NE(error.find(c.named), std::string::npos) << c.script << " -> " << error;
+    EXPECT_EQ(keys.size(), 1u) << c.script;
+  }
+  // A lone dot and a dot repeated are still the '.' key.
+  EXPECT_EQ(typed(". .*2"), typed("0x342E 0x342E 0x342E"));
+}
+
+TEST(PackedKeys, AHundredThousandKeysAreReadAndOneMoreIsRefused) {
+  std::string link = ".";
+  for (int i = 0; i < 10; ++i) link += "ds2kR,5000.ds2kL,5000.";
+  link.pop_back();
+  std::vector<ScriptKey> keys;
+  std::string error;
+  ASSERT_TRUE(parse_key_script(link, keys, error)) << error;
+  ASSERT_EQ(keys.size(), 100000u);
+  EXPECT_EQ(*keys.back().at_us, Micros{100000} * 642908);
+  EXPECT_FALSE(parse_key_script(".R", keys, error));
+  EXPECT_NE(error.find("too long"), std::string::npos) << error;
+  EXPECT_EQ(keys.size(), 100000u);
+}
+
+// The page's "Copy link" writes keys=VALUE; --keys=VALUE on the command line
+// is the same run (the link's keys need no quoting in a shell).
+TEST(PackedKeys, TheCommandLineReadsALinksKeys) {
+  const std::string link = "infoview.html?keys=.14dr4S.u1s4R.26vjaR.9ddiE.7ahfD,3.b8nX&at=63969";
+  const std::size_t from = link.find("keys=") + 5;
+  const std::string value = link.substr(from, link.find('&') - from);
+  EXPECT_EQ(value.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                    "0123456789._,-="),
+            std::string::npos);
+  EXPECT_FALSE(key_file_of(value));
+  const auto keys = typed(value);
+  ASSERT_EQ(keys.size(), 8u);
+  EXPECT_EQ(keys[0].stroke.key, (KeyPress{' ', scan::kSpace}));
+  EXPECT_EQ(keys[0].at_us, Micros{1884064});
+  EXPECT_EQ(keys[7].stroke.key, (KeyPress{27, scan::kEsc}));
+}
+
 // --- traces -----------------------------------------------------------------
 
 TEST(TraceKeys, TypedKeysComeAtTheirMomentsAndTheStopAtAnOutsideExit) {
@@ -381,7 +494,7 @@ TEST(TraceKeys, ALineThatIsNotATraceEventIsNamedByItsNumber) {
       {"{\"t\": 4294967296, \"ev\": \"x\"}", "\"t\" is too large: at most 4294967295 ms"},
       {"{\"t\": 5, \"ev\": \"key-pressed\", \"ch\": 97, \"scan\": 30}",
        "unknown event 'key-pressed' (events: program, key-typed, key-read, tone-on, tone-off, "
-       "mode, exit)"},
+       "mode, exit, moment)"},
       {"{\"t\": 5, \"ev\": \"key-typed\", \"ch\": 9, \"scan\": 15, \"look\": 0}", "look"},
       {"{\"t\": 5, \"ev\": \"program\", \"name\": \"infoview\"}", "program named after"},
       {"{\"t\": 5, \"ev\": \"program\", \"name\": 5}", "without its name"},
