@@ -308,6 +308,7 @@ TEST(KeyScript, TheWordOfEveryKeyAndMomentParsesBackToIt) {
 struct Typed {
   KeyStroke stroke;
   std::optional<Micros> at_us;
+  int look = 0;
   bool operator==(const Typed&) const = default;
 };
 
@@ -315,7 +316,7 @@ std::vector<Typed> typed(std::string_view text) {
   std::vector<Typed> out;
   for (const ScriptKey& k : script(text)) {
     EXPECT_FALSE(k.delay_us || k.stop || k.waits_for_room) << text;
-    out.push_back({k, k.at_us});
+    out.push_back({k, k.at_us, k.look});
   }
   return out;
 }
@@ -339,6 +340,9 @@ TEST(PackedKeys, APackedWordIsTheKeysAtTheirMoments) {
       {"@1000 a .rs_b .rsU.=esc.rsD", "@1000 a @1001 b @1002 up esc @1003 down"},
       // The last moment there is.
       {".1it2wmvb3E", "@4294967295.999 enter"},
+      // A key at the program's look for one in its moment, repeated with it.
+      {".sc62wR.C=1.E=2,2",
+       "@47597 right @47597 look:1 ctrl-break @47597 look:2 enter @47597 look:2 enter"},
   };
   for (const auto& c : cases) EXPECT_EQ(typed(c.packed), typed(c.words)) << c.packed;
 }
@@ -362,6 +366,8 @@ TEST(PackedKeys, BadItemsAreNamedAndAddNothing) {
       {".R,", "'R,'"},
       {".R,10001", "'R,10001'"},
       {".R,2x", "'R,2x'"},
+      {".R=0", "'R=0'"},  // looks count from 1
+      {".R=", "'R='"},
       {".1it2wmvb3E", "'1it2wmvb3E'"},  // past the last moment, after the key at 1 ms
       {".zzzzzzzzzzzzzzzzzzzzE", "'zzzzzzzzzzzzzzzzzzzzE'"},
       {".=bogus", "'bogus'"},
