@@ -48,6 +48,18 @@ mergeInto(LibraryManager.library, {
   web_replay_progress: function (now, to) {
     Module.page.replayProgress(now, to);
   },
+  web_pause_asked: function () {
+    return Module.page.pauseAsked() ? 1 : 0;
+  },
+  web_player_ask: function () {
+    return Module.page.playerAsk();
+  },
+  web_paused: function (at) {
+    Module.page.paused(at);
+  },
+  web_event: function (t, kind, value) {
+    Module.page.event(t, UTF8ToString(kind), UTF8ToString(value));
+  },
   web_note: function (text) {
     Module.page.note(UTF8ToString(text));
   },

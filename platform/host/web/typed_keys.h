@@ -7,7 +7,8 @@
 // Out: for each "key-typed" event, its moment and its key script word
 //      (key_word(), the command line's own) handed to the page, which writes
 //      "@MS WORD" as moment_word() does; the 0000h key that Ctrl-Break leaves
-//      is ctrl-break, as a trace's is read.
+//      is ctrl-break, as a trace's is read. The events the page's player
+//      marks on its slider (mode sets, tones, key reads) go with them.
 #pragma once
 
 #include "platform/trace.h"

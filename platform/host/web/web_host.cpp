@@ -42,6 +42,14 @@
 // stands at before each sleep: what a link holds and what the page's clips
 // replay (clip_host.h).
 //
+// The player: a pause the page asks for holds the run where it stands (the
+// picture of its last refresh, no sound, no keys, emulated time still) until
+// the page says go on, or asks it to run on to a later moment without
+// sleeping, as a replay does, and hold again there. Earlier moments are
+// fresh runs: the page makes a new module with the keys before the moment,
+// replayed to it and held (web_hold, before main); such a replay draws no
+// picture but the moment's own.
+//
 // Shots the page asks for (web_ask_shot below) are a part of the run
 // (page_shots.h): the same bytes as the headless host's --shot at their
 // moment.
@@ -87,12 +95,15 @@ constexpr auto kMaxLag = std::chrono::milliseconds(250);
 constexpr auto kShortestSleep = std::chrono::milliseconds(4);
 constexpr int kCtrlBreakStroke = 1 << 16;
 constexpr double kUntilWoken = -1;
+// web_player_ask()'s answer for "go on" (a moment is >= 0, nothing asked -1).
+constexpr double kGoOn = -2;
 // How long a replay to a link's moment runs between looks at the page.
 constexpr auto kReplayYield = std::chrono::milliseconds(50);
 
-// Set by the page before main: the link's moment. The module is made afresh
-// for every run.
+// Set by the page before main: the link's moment, and whether the run holds
+// there. The module is made afresh for every run.
 std::optional<Micros> g_replay_to_us;
+bool g_hold = false;
 
 double ms_until(WallClock::time_point target) {
   return std::chrono::duration<double, std::milli>(target - WallClock::now()).count();
@@ -104,7 +115,8 @@ class WebHost final : public Frontend {
       : audio_(options.speed),
         pace_(options.speed),
         program_{options.program_name, options.program_version},
-        replay_to_us_(g_replay_to_us) {}
+        replay_to_us_(g_hold ? std::optional(g_replay_to_us.value_or(0)) : g_replay_to_us),
+        hold_at_replay_end_(g_hold) {}
 
   void start(Machine& machine) override {
     typed_keys_.watch(machine);
@@ -113,10 +125,14 @@ class WebHost final : public Frontend {
     run()->add(std::move(shots));
     pace_.anchor(WallClock::now(), machine.now_us());
     next_yield_ = WallClock::now() + kReplayYield;
-    present(machine.vga, machine.refresh(), true);
+    // A held replay shows only its moment's picture: power-on's for a
+    // moment within the first refresh.
+    if (!hold_at_replay_end_ || refresh_at(replay_to_us_.value_or(0)) == 0)
+      present(machine.vga, machine.refresh(), true);
   }
 
   void pass_time(Machine& machine, Micros to_us) override {
+    if (!replay_to_us_ && !catching_up_ && web_pause_asked()) hold(machine, machine.now_us());
     if (replaying(machine, to_us)) {
       audio_.skip_until(machine.speaker.history(), to_us);
       if (WallClock::now() >= next_yield_) yield_to_page(machine);
@@ -165,7 +181,7 @@ class WebHost final : public Frontend {
       return;
     }
     if (web_page_hidden()) return;
-    if (replay_to_us_ && !std::exchange(show_next_refresh_, false)) return;
+    if (replay_to_us_ && (!std::exchange(show_next_refresh_, false) || hold_at_replay_end_)) return;
     present(machine.vga, machine.refresh(), false);
   }
 
@@ -190,9 +206,11 @@ class WebHost final : public Frontend {
   // program left it): DOS's prompt follows, and the screen stays, its
   // blink phases going on from the end time, until the page runs it again.
   void end(Machine& machine, const RunEnd& end) override {
+    hold_at_replay_end_ = false;  // the program ended before the moment
     if (replay_to_us_) end_replay(machine);
     if (web_restart_asked()) return;
     end.show_prompt();
+    web_moment(static_cast<double>(machine.now_us()));  // the end of the run, for the player
     web_run_ended(end.exit_code);
     RealTimePace since_end = pace_;
     since_end.anchor(WallClock::now(), machine.now_us());
@@ -215,20 +233,50 @@ class WebHost final : public Frontend {
   }
 
   // True while the stretch of emulated time up to `to_us` is part of the
-  // replay to the link's moment; the first stretch past it ends the replay.
-  bool replaying(const Machine& machine, Micros to_us) {
-    if (!replay_to_us_) return false;
-    if (to_us <= *replay_to_us_) return true;
-    end_replay(machine);
+  // replay to the link's moment; the first stretch past it ends the replay
+  // (and a hold there may ask for a replay on to a later moment).
+  bool replaying(Machine& machine, Micros to_us) {
+    while (replay_to_us_) {
+      if (to_us <= *replay_to_us_) return true;
+      end_replay(machine);
+    }
     return false;
   }
 
-  // The link's moment is reached: live from here, on the wall clock of now.
-  void end_replay(const Machine& machine) {
+  // The link's moment is reached: held there, or live from here on the wall
+  // clock of now.
+  void end_replay(Machine& machine) {
     const Micros to = *replay_to_us_;
     replay_to_us_.reset();
-    pace_.anchor(WallClock::now(), machine.now_us());
     web_replay_progress(static_cast<double>(to), static_cast<double>(to));
+    if (std::exchange(hold_at_replay_end_, false)) hold(machine, to);
+    if (!replay_to_us_) pace_.anchor(WallClock::now(), machine.now_us());
+  }
+
+  // Paused at `at_us` (the machine's clock, or a moment ahead of it that
+  // nothing happens before): the picture holds, emulated time stands, no
+  // sound is made and the user's keys are dropped, until the page says go on
+  // (live on the wall clock of then) or asks for a later moment (replayed to
+  // without sleeping, and held there).
+  void hold(Machine& machine, Micros at_us) {
+    web_paused(static_cast<double>(at_us));
+    for (;;) {
+      web_moment(static_cast<double>(at_us));
+      web_sleep(kUntilWoken);
+      if (web_restart_asked()) throw RunStopped{kExitInterrupted, ""};
+      drop_live_input();
+      const double ask = web_player_ask();
+      if (ask == kGoOn) break;
+      if (ask >= 0 && static_cast<Micros>(ask) > at_us) {
+        replay_to_us_ = static_cast<Micros>(ask);
+        hold_at_replay_end_ = true;
+        next_yield_ = WallClock::now() + kReplayYield;
+        return;
+      }
+    }
+    web_paused(-1);
+    pace_.anchor(WallClock::now(), machine.now_us());
+    audio_.skip_until(machine.speaker.history(), machine.now_us());
   }
 
   // The page gets the thread back for a moment: its progress line, its
@@ -293,6 +341,9 @@ class WebHost final : public Frontend {
     }
     catching_up_ = false;
     type_live_input(machine);
+    // A pause asked during the sleep holds the moment the wall clock had
+    // reached: the one the catch-up came to.
+    if (web_pause_asked()) hold(machine, machine.now_us());
   }
 
   void present(const Vga& vga, std::uint64_t refresh, bool force) {
@@ -335,7 +386,8 @@ class WebHost final : public Frontend {
   bool catching_up_ = false;            // idle_until runs emulated time up to the wall clock's
   std::optional<Micros> replay_to_us_;  // the link's moment, until reached
   WallClock::time_point next_yield_{};
-  bool show_next_refresh_ = false;  // a replay's picture at its next refresh
+  bool show_next_refresh_ = false;   // a replay's picture at its next refresh
+  bool hold_at_replay_end_ = false;  // the replay's moment is held, not live
 };
 
 std::unique_ptr<Frontend> make_web_host(const LaunchOptions& options, std::string_view,
@@ -387,6 +439,10 @@ EMSCRIPTEN_KEEPALIVE int web_replay_to(const char* ms) {
   pc::host::g_replay_to_us = us;
   return 1;
 }
+
+// Before main, after web_replay_to (or alone, for power-on): the run holds at
+// the moment instead of going on live.
+EMSCRIPTEN_KEEPALIVE void web_hold() { pc::host::g_hold = true; }
 
 // The page asks for a shot of the screen, written to `name` (its ending picks
 // the form, as --shot's) at the next whole millisecond (page_shots.h).
