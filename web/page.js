@@ -53,6 +53,9 @@
     saved: [], // the screen's files saved from the page: {name, moment}
     player: null, // {held: µs or null, seeks, lastSeek: {from, to, ms, fresh}}
     marks: [], // the run's events the slider marks: {t, kind, value}
+    // Smooth's count: the refreshes shown, those shown again or left out
+    // between two shown, and the screen's frames that showed no new one.
+    smooth: { refreshes: 0, repeated: 0, skipped: 0, idleFrames: 0, last: null },
   });
 
   // ---- The command line, from the URL: ?keys=...&speed=...&shot=WHEN ----
@@ -337,6 +340,8 @@
       held: null, // µs: the moment the run holds at
       ask: null, // for the held run: a moment to run on to, or kGoOn
       next: undefined, // the run to start once this one has returned
+      smoothPending: null, // Smooth: the refresh to show at the next animation frame
+      smoothShown: -1, // and the last one shown
       keyCount: 0, // the keys and events told so far
       eventCount: 0,
       wake: null,
@@ -419,6 +424,12 @@
       },
       paused: (at) => held(r, at),
       event: (t, kind, value) => runEvent(r, t, kind, value),
+      smoothWanted: () => smoothBox.checked,
+      smoothFrame(refresh) {
+        r.smoothPending = refresh;
+        smoothTick();
+      },
+      smoothShown: () => r.smoothShown,
       note,
     };
 
@@ -932,6 +943,40 @@
     goTo(Number(slider.value) * 1000);
   });
   window.addEventListener('pointerup', () => (sliderHeld = false));
+
+  // Smooth: the screen's animation frames pace the run. At each frame the
+  // refresh the run handed over since the last one is shown (its picture is
+  // drawn in the same frame) and the run goes on to the next.
+  const smoothBox = document.getElementById('smooth');
+  let smoothAsked = false;
+  function smoothTick() {
+    if (smoothAsked) return;
+    smoothAsked = true;
+    requestAnimationFrame(() => {
+      smoothAsked = false;
+      const r = run;
+      if (!smoothBox.checked || !r) return;
+      const count = zel.smooth;
+      if (r.smoothPending === null) {
+        if (r.held === null && !r.ended) count.idleFrames++;
+      } else {
+        const k = r.smoothPending;
+        r.smoothPending = null;
+        if (count.last !== null && k <= count.last) count.repeated++;
+        else if (count.last !== null) count.skipped += k - count.last - 1;
+        count.last = k;
+        count.refreshes++;
+        r.smoothShown = k;
+        r.wakeUp();
+      }
+      smoothTick();
+    });
+  }
+  smoothBox.addEventListener('change', () => {
+    zel.smooth = { refreshes: 0, repeated: 0, skipped: 0, idleFrames: 0, last: null };
+    if (smoothBox.checked) smoothTick();
+    if (run) run.wakeUp();
+  });
 
   // ---- The screen as files: .txt, .bin, .xb ----
 

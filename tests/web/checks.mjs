@@ -417,6 +417,22 @@ export function engineChecks(engineName) {
       }
     });
 
+    test('Smooth: over 10 s of wave every refresh of the card is shown once, in a frame of its own', async (t) => {
+      const page = await open(server.url + 'wave.html');
+      await page.waitFor(() => window.zel && window.zel.frames > 0, null, 30000, 'a picture');
+      await page.click('#smooth');
+      const start = Date.now();
+      const refreshes = 701; // 10 s of the card's 70.086 Hz
+      const count = await page.waitFor((n) => window.zel.smooth.refreshes >= n && { ...window.zel.smooth }, refreshes, 60000, '701 refreshes');
+      const wallS = (Date.now() - start) / 1000;
+      t.diagnostic(`${engineName}: ${JSON.stringify(count)} in ${wallS.toFixed(1)} s`);
+      assert.equal(count.skipped, 0, 'no refresh left out');
+      assert.equal(count.repeated, 0, 'no refresh shown twice');
+      await page.click('#smooth');
+      assert.deepEqual(await pageErrors(page), []);
+      await page.close();
+    });
+
     test("refused as on the command line: a bad key word, a link's keys out of order, a path for a shot, two shots for one file", async () => {
       const dir = mkdtempSync(join(tmpdir(), 'zel-web-'));
       const cli = (args) => spawnSync(join(nativeDir, 'infoview/infoview'), ['--host=headless', ...args], { cwd: dir, encoding: 'utf8' });

@@ -59,6 +59,12 @@ void web_paused(double at_us);
 // An event of the run for the player's marks: "mode" (value: the mode),
 // "tone-on" (the pitch asked, Hz) or "key-read" (the key's word).
 void web_event(double t_us, const char* kind, const char* value);
+// Smooth: whether the page's animation frames pace the run; the refresh to
+// show at the next animation frame; the last refresh an animation frame
+// showed.
+int web_smooth_wanted();
+void web_smooth_frame(double refresh);
+double web_smooth_shown();
 // A passing line for the page's status (a shot the page asked for and did
 // not get, and why).
 void web_note(const char* text);

@@ -60,6 +60,15 @@ mergeInto(LibraryManager.library, {
   web_event: function (t, kind, value) {
     Module.page.event(t, UTF8ToString(kind), UTF8ToString(value));
   },
+  web_smooth_wanted: function () {
+    return Module.page.smoothWanted() ? 1 : 0;
+  },
+  web_smooth_frame: function (refresh) {
+    Module.page.smoothFrame(refresh);
+  },
+  web_smooth_shown: function () {
+    return Module.page.smoothShown();
+  },
   web_note: function (text) {
     Module.page.note(UTF8ToString(text));
   },

@@ -54,6 +54,13 @@
 // (page_shots.h): the same bytes as the headless host's --shot at their
 // moment.
 //
+// Smooth (the page's choice, web_smooth_wanted): the page's animation
+// frames pace the run instead of the wall clock. Each refresh start waits for
+// the next animation frame to show its picture, so that every refresh of the
+// card is one frame of the screen's; emulated time then runs at the screen's
+// rate over the card's (60/70.086 on a 60 Hz screen), and the sound follows
+// emulated time.
+//
 // "Run again" ends the run in progress with exit status 130, as closing the
 // window does. When the program ends by itself, its last screen stays with
 // DOS's prompt after it, the cursor blinking, until the page runs it again.
@@ -142,6 +149,11 @@ class WebHost final : public Frontend {
       audio_.skip_until(machine.speaker.history(), to_us);
       return;
     }
+    if (smooth(machine)) {
+      if (web_restart_asked()) throw RunStopped{kExitInterrupted, ""};
+      audio_.fill_until(machine.speaker.history(), to_us);
+      return;
+    }
     audio_.fill_until(machine.speaker.history(), to_us);
     for (;;) {
       if (web_restart_asked()) throw RunStopped{kExitInterrupted, ""};
@@ -180,8 +192,13 @@ class WebHost final : public Frontend {
       present(machine.vga, machine.refresh(), false);
       return;
     }
-    if (web_page_hidden()) return;
     if (replay_to_us_ && (!std::exchange(show_next_refresh_, false) || hold_at_replay_end_)) return;
+    if (smooth(machine)) {
+      present(machine.vga, machine.refresh(), false);
+      show_in_next_frame(machine);
+      return;
+    }
+    if (web_page_hidden()) return;
     present(machine.vga, machine.refresh(), false);
   }
 
@@ -191,7 +208,7 @@ class WebHost final : public Frontend {
         machine.wait_until(*replay_to_us_);
         continue;
       }
-      if (machine.speaker.playing_hz() != 0) {
+      if (machine.speaker.playing_hz() != 0 || smooth(machine)) {
         machine.wait_until(next_refresh_start_us(machine.now_us()));
         continue;
       }
@@ -226,6 +243,27 @@ class WebHost final : public Frontend {
   }
 
  private:
+  // Whether the page's animation frames pace the run (Smooth); a change back
+  // to the wall clock anchors it at the moment the run stands at.
+  bool smooth(const Machine& machine) {
+    const bool now = web_smooth_wanted() != 0;
+    if (smooth_ && !now) pace_.anchor(WallClock::now(), machine.now_us());
+    smooth_ = now;
+    return smooth_;
+  }
+
+  // Smooth: the refresh just begun is shown in the page's next animation
+  // frame, and the run waits for it there (a key or a pause wakes it early,
+  // and it sleeps on).
+  void show_in_next_frame(const Machine& machine) {
+    const auto refresh = static_cast<double>(machine.refresh());
+    web_smooth_frame(refresh);
+    while (web_smooth_shown() < refresh && web_smooth_wanted()) {
+      if (web_restart_asked()) throw RunStopped{kExitInterrupted, ""};
+      sleep(machine, kUntilWoken);
+    }
+  }
+
   // Tells the page the moment the run stands at, then sleeps (browser.h).
   static void sleep(const Machine& machine, double ms) {
     web_moment(static_cast<double>(machine.now_us()));
@@ -388,6 +426,7 @@ class WebHost final : public Frontend {
   WallClock::time_point next_yield_{};
   bool show_next_refresh_ = false;   // a replay's picture at its next refresh
   bool hold_at_replay_end_ = false;  // the replay's moment is held, not live
+  bool smooth_ = false;              // the page's animation frames pace the run
 };
 
 std::unique_ptr<Frontend> make_web_host(const LaunchOptions& options, std::string_view,
