@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -162,8 +163,11 @@ class WebHost final : public Frontend, private RealTimeDevice {
       return Woken::kInput;
     }
     sleep(machine, std::max(0.0, ms_until(target)));
+    take_strokes();
     return WallClock::now() < target ? Woken::kInput : Woken::kTimeUp;
   }
+  // Keys taken from the page and not typed yet: no long sleep before they are.
+  bool busy() const override { return !strokes_.empty(); }
   void sound_until(Machine& machine, Micros until_us, bool silent) override {
     if (silent)
       audio_.skip_until(machine.speaker.history(), until_us);
@@ -250,8 +254,15 @@ class WebHost final : public Frontend, private RealTimeDevice {
     }
   }
 
+  void take_strokes() {
+    for (int stroke = web_take_stroke(); stroke >= 0; stroke = web_take_stroke())
+      strokes_.push_back(stroke);
+  }
+
   void type_live_input(Machine& machine) {
-    for (int stroke = web_take_stroke(); stroke >= 0; stroke = web_take_stroke()) {
+    take_strokes();
+    for (; !strokes_.empty(); strokes_.pop_front()) {
+      const int stroke = strokes_.front();
       if (stroke == kCtrlBreakStroke)
         type_stroke(machine, KeyStroke{true, {}});
       else
@@ -262,9 +273,9 @@ class WebHost final : public Frontend, private RealTimeDevice {
   }
 
   // Keys the user typed during a replay to a link's moment: not the link's.
-  static void drop_live_input() {
-    while (web_take_stroke() >= 0) {
-    }
+  void drop_live_input() {
+    take_strokes();
+    strokes_.clear();
   }
 
   WebAudio audio_;
@@ -275,8 +286,9 @@ class WebHost final : public Frontend, private RealTimeDevice {
   PageShots* shots_ = nullptr;  // a part of the run
   TypedKeys typed_keys_;
   std::vector<std::uint32_t> rgba_;
-  std::string text_;     // as the page last had it
-  bool smooth_ = false;  // the page's animation frames pace the run
+  std::string text_;         // as the page last had it
+  std::deque<int> strokes_;  // taken from the page (web_take_stroke), for on_time
+  bool smooth_ = false;      // the page's animation frames pace the run
 };
 
 std::unique_ptr<Frontend> make_web_host(const LaunchOptions& options, std::string_view,
