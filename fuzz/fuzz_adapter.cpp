@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -44,9 +44,10 @@ class Input {
   std::size_t at_ = 0;
 };
 
-// A plain check over 288000 pixels: no coverage or address checks inside it,
-// which would cost more than the rest of a run.
-__attribute__((no_sanitize("address", "coverage"))) void check_picture(const pc::Picture& p) {
+// A plain check over 288000 pixels: no coverage, address or undefined
+// behaviour checks inside it, which would cost more than the rest of a run.
+__attribute__((no_sanitize("address", "undefined", "coverage"))) void check_picture(
+    const pc::Picture& p) {
   const bool text = p.width == pc::kTextWidth && p.height == pc::kTextHeight;
   const bool graphics = p.width == pc::kGraphicsWidth && p.height == pc::kGraphicsHeight;
   if (!text && !graphics) {
@@ -175,10 +176,27 @@ void run(pc::Machine& m, Input& in, pc::Picture& picture) {
   }
 }
 
+// A fresh PC for each input, made in the same static storage: a new
+// allocation of its 300 KB of memory each time (poisoned, quarantined and
+// zeroed by the sanitizers) would cost more than most runs.
+class FreshServices {
+ public:
+  FreshServices() : services_(*new (storage_) pc::Services()) {}
+  ~FreshServices() { services_.~Services(); }
+  FreshServices(const FreshServices&) = delete;
+  FreshServices& operator=(const FreshServices&) = delete;
+  pc::Services* operator->() { return &services_; }
+  pc::Services& operator*() { return services_; }
+
+ private:
+  alignas(pc::Services) static inline unsigned char storage_[sizeof(pc::Services)];
+  pc::Services& services_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto services = std::make_unique<pc::Services>();
+  FreshServices services;
   pc::ServicesScope scope(*services);
   services->power_on("fuzz");
   pc::Machine* machine = &services->machine;

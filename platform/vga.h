@@ -15,9 +15,11 @@
 // (planar_view.h), which looks the planes up once.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/vga_crtc.h"
 #include "platform/vga_dac.h"
@@ -100,12 +102,17 @@ class Vga {
     access_.read = chained ? nullptr : planes[graphics.read_map_select()].data();
     access_.direct_read = graphics.plain_reads() ? access_.read : nullptr;
   }
-  // `count` blank cells (a space in `attr`) from text cell `first` on.
+  // `count` blank cells (a space in `attr`) from text cell `first` on: one
+  // cell stored, then copies of what is done, doubling (a few block copies,
+  // not a store a byte, however the build checks its stores).
   void clear_text(unsigned first, unsigned count, std::uint8_t attr) {
-    for (unsigned i = 2 * first; i < 2 * (first + count); i += 2) {
-      text[i] = ' ';
-      text[i + 1] = attr;
-    }
+    if (count == 0) return;
+    std::uint8_t* const at = text.data() + 2 * std::size_t{first};
+    const std::size_t total = 2 * std::size_t{count};
+    at[0] = ' ';
+    at[1] = attr;
+    for (std::size_t done = 2; done < total; done *= 2)
+      std::memcpy(at + done, at, std::min(done, total - done));
   }
   void write_text(std::uint16_t offset, std::uint8_t value) { text[offset] = value; }
   std::uint8_t read_text(std::uint16_t offset) const { return text[offset]; }

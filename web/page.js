@@ -314,7 +314,15 @@
     }, 4000);
   }
 
-  function message(line) {
+  // The launcher's messages in the page's words: its options are the
+  // address's keys, and the page has no --help to point to.
+  function pageWords(line) {
+    if (/^Try '.* --help' for more information\.$/.test(line)) return program + ': the address takes keys=SCRIPT, speed=N, shot=WHEN or WHEN:FILE, and at=MS';
+    return line.replace(/\boption --(keys|speed|shot)\b/g, "the address's $1").replace(/--(keys|speed|shot)\b/g, '$1');
+  }
+
+  function message(text) {
+    const line = pageWords(text);
     zel.messages.push(line);
     const p = document.createElement('p');
     p.textContent = line;
@@ -686,8 +694,8 @@
     const c = cString(module, at[1]);
     const moment = module._web_replay_to(c);
     module._free(c);
-    if (!moment)
-      return "bad moment 'at=" + at[1].slice(0, 40) + "' in the address: expected at=MS, MS milliseconds with at most three decimals";
+    if (moment !== 1)
+      return "bad moment 'at=" + at[1].slice(0, 40) + "' in the address: " + (moment === 2 ? 'at most 4294967295 ms' : 'expected at=MS, MS milliseconds with at most three decimals');
     replayBar.value = 0;
     replayBar.hidden = false;
     say("Replaying to the link's moment, " + at[1] + ' ms...');

@@ -452,7 +452,11 @@ export function engineChecks(engineName) {
           assert.equal(await exitCode(page, 20000), want.status, args.join(' '));
           const messages = await page.evaluate(() => window.zel.messages);
           const lines = want.stderr.trimEnd().split('\n');
-          if (sameMessage) assert.deepEqual(messages, lines);
+          // The same reason in the page's words: no --help to try, no option names.
+          assert.equal(messages.length, lines.length, args.join(' '));
+          for (const m of messages) assert.doesNotMatch(m, /--/, m);
+          if (lines.at(-1).startsWith('Try ')) assert.match(messages.at(-1), /^infoview: the address takes keys=SCRIPT, speed=N, shot=/);
+          if (sameMessage) assert.equal(messages[0], lines[0].replace(/--(keys|shot)\b/g, '$1'));
           else assert.equal(messages[0].split(': ').slice(0, 2).join(': '), lines[0].split(': ').slice(0, 2).join(': '));
           const shown = await page.evaluate(() => document.getElementById('messages').textContent);
           assert.ok(shown.includes(messages[0]), 'the message is on the page');
@@ -460,7 +464,13 @@ export function engineChecks(engineName) {
           await page.close();
         }
         // An address the page cannot read, a link's moment that is none: a message on the page, no run.
-        for (const [query, why] of [['keys=%zz', /cannot be read/], ['at=5s', /bad moment 'at=5s' in the address/]]) {
+        for (const [query, why] of [
+          ['keys=%zz', /cannot be read/],
+          ['at=5s', /bad moment 'at=5s' in the address/],
+          ['at=4294967296', /bad moment 'at=4294967296' in the address: at most 4294967295 ms/],
+          ['keys=@4294967296 enter', /bad moment '@4294967296' in the key script: at most 4294967295 ms/],
+          ['keys=@run.jsonl', /a page reads no key files, and keys=@run.jsonl names one/],
+        ]) {
           const page = await open(server.url + 'infoview.html?' + query);
           assert.equal(await exitCode(page, 20000), 2, query);
           assert.match(await page.evaluate(() => document.getElementById('messages').textContent), why);

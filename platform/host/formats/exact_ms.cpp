@@ -13,6 +13,16 @@ bool all_digits(std::string_view s) {
   return true;
 }
 
+// Digits, then optionally a point and one to three digits: the form of a
+// moment, whatever its size.
+bool moment_form(std::string_view text, std::string_view& whole, std::string_view& fraction) {
+  const std::size_t dot = text.find('.');
+  whole = text.substr(0, dot);
+  fraction = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  return all_digits(whole) && (dot == std::string_view::npos || all_digits(fraction)) &&
+         fraction.size() <= 3;
+}
+
 }  // namespace
 
 void append_exact_ms(std::string& out, Micros us) {
@@ -34,13 +44,8 @@ std::string exact_ms_text(Micros us) {
 }
 
 bool parse_exact_ms(std::string_view text, Micros& us) {
-  const std::size_t dot = text.find('.');
-  const std::string_view whole = text.substr(0, dot);
-  const std::string_view fraction =
-      dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
-  if (!all_digits(whole) || (dot != std::string_view::npos && !all_digits(fraction)) ||
-      fraction.size() > 3)
-    return false;
+  std::string_view whole, fraction;
+  if (!moment_form(text, whole, fraction)) return false;
   Micros ms = 0;
   // All digits: from_chars takes them all, or fails on overflow.
   if (std::from_chars(whole.data(), whole.data() + whole.size(), ms).ec != std::errc() ||
@@ -52,5 +57,13 @@ bool parse_exact_ms(std::string_view text, Micros& us) {
   us = ms * 1000 + part;
   return true;
 }
+
+bool exact_ms_too_large(std::string_view text) {
+  std::string_view whole, fraction;
+  Micros us = 0;
+  return moment_form(text, whole, fraction) && !parse_exact_ms(text, us);
+}
+
+std::string exact_ms_limit_text() { return "at most " + std::to_string(kMaxExactMs) + " ms"; }
 
 }  // namespace pc::host

@@ -22,4 +22,9 @@ void append_exact_ms(std::string& out, Micros us);
 // kMaxExactMs; false on anything else (a sign, a space, an exponent).
 bool parse_exact_ms(std::string_view text, Micros& us);
 
+// True when `text` has a moment's form but is beyond kMaxExactMs, so that a
+// message names the size, not the form; exact_ms_limit_text() says the limit.
+bool exact_ms_too_large(std::string_view text);
+std::string exact_ms_limit_text();
+
 }  // namespace pc::host

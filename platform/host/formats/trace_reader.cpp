@@ -161,7 +161,8 @@ bool parse_trace_line(std::string_view line, TraceEvent& event, std::string& why
       const std::string_view token = r.number_token();
       if (name == "t") {
         if (!parse_exact_ms(token, e.t_us)) {
-          why = "\"t\" is not milliseconds with at most three decimals";
+          why = exact_ms_too_large(token) ? "\"t\" is too large: " + exact_ms_limit_text()
+                                          : "\"t\" is not milliseconds with at most three decimals";
           return false;
         }
         have_t = true;

@@ -73,10 +73,10 @@ std::unique_ptr<Frontend> make_host(const LaunchOptions& options, const std::str
   }
   if (!passed_over.empty()) std::cerr << name << ": " << passed_over << "; running headless\n";
   headless = true;
-  return make_headless_host(
-      options.keys.empty() ? std::string(kNothingToShowOn) +
-                                 ", and no keys were given (--keys): the program waits for a key"
-                           : "");
+  return make_headless_host(options.keys.empty()
+                                ? std::string(kNothingToShowOn) + ", and " + why_no_keys(options) +
+                                      ": the program waits for a key"
+                                : "");
 }
 
 // The output files, before anything is shown: two outputs for one file are a

@@ -27,11 +27,11 @@ void add_recording(Run& run, const LaunchOptions& options, bool headless) {
 
 void add_outputs(Run& run, const LaunchOptions& options, bool headless) {
   // In the table's order, which is the order the run finishes them in.
-  for (const OutputOption& output : output_table()) {
+  for (const OptionRow* output : output_table()) {
     std::vector<std::string> files;
-    output.files(options, files);
+    output->files(options, files);
     if (files.empty()) continue;
-    switch (output.kind) {
+    switch (*output->output) {
       case OutputKind::kShot:
         run.add(std::make_unique<ShotOutput>(
             options.shots, ShotProgram{options.program_name, options.program_version},

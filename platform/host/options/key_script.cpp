@@ -28,10 +28,21 @@ constexpr std::uint32_t kMaxRepeat = 10000;
 constexpr std::size_t kMaxScriptKeys = 100000;
 // A key file beyond this is not one (a trace of days holds far less).
 constexpr std::size_t kMaxKeyFileBytes = 64u << 20;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 constexpr std::string_view kKeyWords =
     "keys: enter esc up down left right home end pgup pgdn ins del space tab backspace f1-f12 "
     "ctrl-break, one printable character, or 0xSSCC (scan code and character in hex)";
+
+// The events a trace holds; a line of any other is no line of a trace.
+constexpr std::string_view kTraceEvents[] = {"key-typed", "key-read", "tone-on",
+                                             "tone-off",  "mode",     "exit"};
+
+std::string trace_event_list() {
+  std::string list;
+  for (const std::string_view ev : kTraceEvents) (list += list.empty() ? "" : ", ") += ev;
+  return list;
+}
 
 bool all_digits(std::string_view s) {
   if (s.empty()) return false;
@@ -41,6 +52,30 @@ bool all_digits(std::string_view s) {
 }
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A decimal number as people write one: a sign, digits with a point, an
+// exponent ("5000", "-5", "5.1234", "1e9", ".5").
+bool looks_like_number(std::string_view s) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+  std::size_t mantissa = digits();
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == s.size();
+}
 
 // 0xSSCC: four hex digits, the scan code high.
 std::optional<KeyPress> parse_code_word(std::string_view word) {
@@ -93,6 +128,7 @@ Micros earliest_arrival(const std::vector<ScriptKey>& keys) {
   return at;
 }
 
+#ifndef __EMSCRIPTEN__
 // Reads at most kMaxKeyFileBytes of `file`; false with `error` naming it.
 bool read_whole_file(const std::string& file, std::string& text, std::string& error) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(file.c_str(), "rb"),
@@ -119,11 +155,15 @@ bool read_whole_file(const std::string& file, std::string& text, std::string& er
   }
   return true;
 }
+#endif
 
 }  // namespace
 
 bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std::string& error) {
   std::vector<ScriptKey> keys = out;
+  // The earliest moment of the last key so far, kept as keys are added so
+  // that a script of n moments costs n steps, not n squared.
+  Micros earliest = earliest_arrival(keys);
   // The moment word (+MS or @MS) waiting for its key, as written.
   std::optional<Micros> delay, at;
   std::string timing_word;
@@ -148,8 +188,11 @@ bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std:
       Micros us = 0;
       if (!parse_exact_ms(word.substr(1), us)) {
         error = std::string(absolute ? "bad moment " : "bad delay ") + quoted(word) +
-                " in the key script: expected " + (absolute ? "@MS" : "+MS") +
-                ", MS milliseconds with at most three decimals";
+                " in the key script: " +
+                (exact_ms_too_large(word.substr(1))
+                     ? exact_ms_limit_text()
+                     : std::string("expected ") + (absolute ? "@MS" : "+MS") +
+                           ", MS milliseconds with at most three decimals");
         return false;
       }
       if (delay || at) {
@@ -157,7 +200,6 @@ bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std:
         return false;
       }
       if (absolute) {
-        const Micros earliest = earliest_arrival(keys);
         if (us < earliest) {
           error = "the moment " + quoted(word) + " is earlier than the previous key's (" +
                   exact_ms_text(earliest) + " ms)";
@@ -208,6 +250,10 @@ bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std:
         keys.back().at_us = at;
       }
     }
+    if (at)
+      earliest = *at;
+    else if (delay)
+      earliest += *delay;
     delay.reset();
     at.reset();
   }
@@ -255,6 +301,11 @@ bool keys_from_trace(std::string_view text, std::vector<ScriptKey>& out, std::st
       // stopped the run from outside (a signal, a closed window, no more
       // keys): the replay stops at its moment too.
       if (*code == 0 || *code == kExitCtrlBreak) continue;
+    } else if (std::find(std::begin(kTraceEvents), std::end(kTraceEvents), event.ev) ==
+               std::end(kTraceEvents)) {
+      error =
+          at_line() + "unknown event " + quoted(event.ev) + " (events: " + trace_event_list() + ")";
+      return false;
     } else if (event.ev != "key-typed") {
       continue;
     }
@@ -301,22 +352,33 @@ std::optional<std::string_view> key_file_of(std::string_view value) {
   const std::string_view rest = value.substr(1);
   const std::string_view first =
       rest.substr(0, std::find_if(rest.begin(), rest.end(), is_space) - rest.begin());
-  Micros ignored = 0;
-  if (parse_exact_ms(first, ignored)) return std::nullopt;
+  // A number there is a moment, good or bad ("@-5", "@1e9", "@5.1234"), for
+  // the script's message to name.
+  if (looks_like_number(first)) return std::nullopt;
   // "@*3" is three '@' keys, and "@" alone the key.
   if (rest.empty() || rest.starts_with('*') || is_space(rest[0])) return std::nullopt;
   return rest;
 }
 
 bool read_key_file(const std::string& file, std::vector<ScriptKey>& out, std::string& error) {
+#ifdef __EMSCRIPTEN__
+  // A page has no files of the user's to read: its keys come in its address.
+  (void)out;
+  error = "a page reads no key files, and keys=@" + shortened(file) +
+          " names one: put the keys themselves in the address";
+  return false;
+#else
   std::string text;
   if (!read_whole_file(file, text, error)) return false;
+  // An editor's byte-order mark is no part of the script.
+  if (std::string_view(text).starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
   std::string why;
   const std::size_t first = text.find_first_not_of(" \t\r\n");
   const bool trace = first != std::string::npos && text.compare(first, 2, "{\"") == 0;
   const bool ok = trace ? keys_from_trace(text, out, why) : parse_key_script(text, out, why);
   if (!ok) error = "in the key file " + file + ": " + why;
   return ok;
+#endif
 }
 
 std::string key_word(const KeyStroke& stroke) {

@@ -55,11 +55,13 @@ bool keys_from_trace(std::string_view text, std::vector<ScriptKey>& out, std::st
 
 // --keys=@FILE: the file named by a --keys value, or nullopt when the value
 // is a script. A value that starts with '@' names a file unless its first
-// word is a moment (@MS); a file whose name is a number is @./NAME.
+// word is a number (a moment, or a bad one for the script to name); a file
+// whose name is a number is @./NAME.
 std::optional<std::string_view> key_file_of(std::string_view value);
 
 // Reads FILE: a trace when it begins with {" (as --trace writes it; no key
-// script word begins so), else a key script. False with `error` naming the file and what is wrong.
+// script word begins so), else a key script, either after a byte-order mark. False with
+// `error` naming the file and what is wrong; in a page, which reads no files, always false.
 bool read_key_file(const std::string& file, std::vector<ScriptKey>& out, std::string& error);
 
 // The word for a key: its name, its character, ctrl-break, or 0xSSCC.

@@ -1,5 +1,7 @@
 #include "platform/host/outputs/shot_output.h"
 
+#include "platform/exit_status.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -31,10 +33,18 @@ void ShotOutput::on_stop(Machine& machine) { write_end_shots(machine); }
 
 void ShotOutput::finish(Machine& machine, const RunEnd& end) {
   write_end_shots(machine);
+  // A run that a signal or a closed window stopped ends with that status:
+  // the shots it did not reach are said, not failures of their files.
+  const bool stopped_from_outside = end.stopped && end.exit_code > kExitSignalBase;
   for (; next_ < timed_.size(); ++next_) {
     const Shot& shot = timed_[next_];
-    errors_.add("shot " + shot.file + " at " + std::to_string(*shot.at_us / 1000) +
-                " ms not written: the run ended at " + std::to_string(end.end_us / 1000) + " ms");
+    const std::string message = "shot " + shot.file + " at " + std::to_string(*shot.at_us / 1000) +
+                                " ms not written: the run ended at " +
+                                std::to_string(end.end_us / 1000) + " ms";
+    if (stopped_from_outside)
+      errors_.note(message);
+    else
+      errors_.add(message);
   }
 }
 

@@ -27,6 +27,9 @@ class FileErrors {
     std::cerr << program_ << ": " << message << '\n';
     any_ = true;
   }
+  // A file not written that is no failure (a shot later than a stopped run's
+  // end): said in the same way, the status left alone.
+  void note(const std::string& message) const { std::cerr << program_ << ": " << message << '\n'; }
   bool any() const { return any_; }
 
  private:

@@ -38,10 +38,11 @@ EMSCRIPTEN_KEEPALIVE int web_key_down(const char* code, const char* key, int mod
 
 // Before main: the run replays to the emulated moment `ms` (milliseconds with
 // up to three decimals, as a key script's @MS) and goes on live from there.
-// Returns 0 for a moment that is none (the page says so).
+// Returns 0 for a moment that is none, 2 for one too large (the page says
+// which).
 EMSCRIPTEN_KEEPALIVE int web_replay_to(const char* ms) {
   pc::Micros us = 0;
-  if (!pc::host::parse_exact_ms(ms, us)) return 0;
+  if (!pc::host::parse_exact_ms(ms, us)) return pc::host::exact_ms_too_large(ms) ? 2 : 0;
   pc::host::LinkReplay::ask(us);
   return 1;
 }

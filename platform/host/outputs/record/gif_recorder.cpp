@@ -100,6 +100,14 @@ Box changed_box(const std::vector<std::uint32_t>& a, const std::vector<std::uint
   return box;
 }
 
+// giflib's error `code`, or the system's reason for a write that failed.
+std::string reason(int code, int write_errno) {
+  if (write_errno != 0 && (code == E_GIF_ERR_WRITE_FAILED || code == E_GIF_ERR_DISK_IS_FULL ||
+                           code == E_GIF_ERR_CLOSE_FAILED))
+    return std::strerror(write_errno);
+  return GifErrorString(code);
+}
+
 }  // namespace
 
 GifRecorder::~GifRecorder() {
@@ -109,18 +117,12 @@ GifRecorder::~GifRecorder() {
 bool GifRecorder::open(const std::string& path, RecordSize size, FramePeriod, std::string& error) {
   // Opened here rather than by giflib, which would make the file readable by
   // its owner only: the umask decides, as for every other file of a run.
-  // giflib closes the descriptor it is given; the file keeps its own.
+  // giflib writes through write_bytes(), which keeps the system's reason of a
+  // write that fails.
   if (!file_.open(path, error)) return false;
-  const int fd = ::dup(file_.fd());
-  if (fd < 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    file_.discard();
-    return false;
-  }
   int code = 0;
-  gif_ = EGifOpenFileHandle(fd, &code);
+  gif_ = EGifOpen(this, &GifRecorder::write_bytes, &code);
   if (!gif_) {
-    ::close(fd);
     file_.discard();
     error = "cannot write " + path + ": " + GifErrorString(code);
     return false;
@@ -285,9 +287,28 @@ void GifRecorder::write_frame(int delay_cs) {
   first_written_ = true;
 }
 
+int GifRecorder::write_bytes(GifFileType* gif, const unsigned char* bytes, int count) {
+  auto& self = *static_cast<GifRecorder*>(gif->UserData);
+  int done = 0;
+  while (done < count && self.write_errno_ == 0) {
+    const ssize_t n =
+        ::write(self.file_.fd(), bytes + done, static_cast<std::size_t>(count - done));
+    if (n > 0)
+      done += static_cast<int>(n);
+    else if (n < 0 && errno != EINTR)
+      self.write_errno_ = errno;
+  }
+  return done;
+}
+
 void GifRecorder::fail(const std::string& what) {
+  // The system's reason where a write failed ("No space left on device"),
+  // giflib's words otherwise.
   if (error_.empty())
-    error_ = "cannot write " + path_ + " (" + what + "): " + GifErrorString(gif_->Error);
+    error_ = "cannot write " + path_ + " (" + what + "): " + reason(gif_->Error, write_errno_);
+  // The file will not be whole: its temporary goes now, so that the space
+  // it took is there for the run's other files.
+  file_.discard();
 }
 
 bool GifRecorder::close(Micros end_us, std::string& error) {
@@ -309,7 +330,8 @@ bool GifRecorder::close(Micros end_us, std::string& error) {
   int code = 0;
   const bool closed = EGifCloseFile(gif_, &code) == GIF_OK;
   gif_ = nullptr;
-  if (error_.empty() && !closed) error_ = "cannot write " + path_ + ": " + GifErrorString(code);
+  if (error_.empty() && !closed)
+    error_ = "cannot write " + path_ + ": " + reason(code, write_errno_);
   // Whole, it takes its name; else the earlier file of the name stays.
   if (error_.empty())
     file_.commit(error_);

@@ -50,11 +50,13 @@ class GifRecorder final : public Recorder {
   void write_pending(std::int64_t delay_cs);
   void write_frame(int delay_cs);
   void fail(const std::string& what);
+  static int write_bytes(GifFileType* gif, const unsigned char* bytes, int count);
 
   GifFileType* gif_ = nullptr;
   OutputFile file_;  // whole once closed, or not at all
   std::string path_;
   std::string error_;
+  int write_errno_ = 0;  // the system's reason of the write that failed, if one did
   RecordSize size_;
   NearestScaler scaler_;
 
