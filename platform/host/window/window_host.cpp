@@ -5,6 +5,9 @@
 // (run/real_time_core.h); the window sleeps in its events' poll.
 // Closing the window, or losing it (x_display.h), ends the run with status
 // 130 (128 + SIGINT), apart from the programs' and the launcher's codes.
+// The Pause key pauses (run/player.h): the window's title says the moment,
+// the keys are the player's until it goes on; a seek back runs the program
+// anew in this same window.
 #include "platform/host/window/window_host.h"
 
 #include <SDL.h>
@@ -19,6 +22,7 @@
 #include "platform/exit_status.h"
 #include "platform/host/keys/key_stroke.h"
 #include "platform/host/outputs/record/record_part.h"
+#include "platform/host/run/player.h"
 #include "platform/host/run/real_time_core.h"
 #include "platform/host/run/run.h"
 #include "platform/host/run/stop_signals.h"
@@ -53,7 +57,8 @@ class WindowHost final : public Frontend, private RealTimeDevice {
             window, [this](const SDL_Event& event) { handle_event(event); },
             [this] { return stopping(); }),
         record_size_(options.record_size),
-        record_fps_(options.record_fps) {
+        record_fps_(options.record_fps),
+        player_(back_refused_for(options)) {
     if (options.fullscreen) {
       // Made hidden, so that it is first seen fullscreen, either way.
       toggle_fullscreen();
@@ -76,19 +81,34 @@ class WindowHost final : public Frontend, private RealTimeDevice {
 
   void start(Machine& machine) override {
     core_.anchor(machine);
+    // A fresh run of the player's shows nothing until its moment.
+    if (player_.start(machine)) {
+      audio_.start_afresh();
+      return;
+    }
     picture_.show_if_changed(machine.vga, machine.refresh(), true);
   }
 
   void pass_time(Machine& machine, Micros to_us) override {
+    if (player_.holds_here(machine, core_.keys_due(machine))) hold(machine);
+    if (player_.running_on(to_us)) {
+      events_.drain_if_due();
+      if (stopping()) stop();
+      return;
+    }
     core_.pass_time(machine, to_us, run()->next_event_us(machine, machine.now_us()));
     if (quit_) stop();  // a stop signal: the Run stops the run at its next wait
   }
 
   void on_time(Machine& machine) override {
-    if (core_.keys_due(machine)) type_live_input(machine);
+    if (player_.running_on())
+      live_input_.clear();  // not the run's: it goes to a moment with the keys it took
+    else if (core_.keys_due(machine))
+      type_live_input(machine);
   }
 
   void on_refresh(Machine& machine) override {
+    if (player_.running_on()) return;
     if (core_.picture_holds(machine) && picture_.settled(WallClock::now())) return;
     if (picture_.on_refresh(machine.vga, machine.refresh()))
       core_.looked(machine, picture_.next_change());
@@ -129,6 +149,49 @@ class WindowHost final : public Frontend, private RealTimeDevice {
     audio_.hand_over(machine.speaker.history(), until_us, core_.pace());
   }
 
+  // Held at the moment the player stands at: its picture (blink phases
+  // too), no sound, no keys for the program, until the player goes on or
+  // runs on to a later moment; a seek back throws RunRestart.
+  void hold(Machine& machine) {
+    audio_.pause();
+    live_input_.clear();
+    moves_.clear();
+    picture_.show_if_changed(machine.vga, machine.refresh(), true);
+    core_.looked(machine, picture_.next_change());
+    SDL_SetWindowTitle(window_, player_.title(program_).c_str());
+    for (;;) {
+      events_.sleep_until_events(picture_.next_look(WallClock::now()));
+      if (stopping()) stop();
+      if (!picture_.settled(WallClock::now()))
+        picture_.show_if_changed(machine.vga, machine.refresh(), false);
+      while (!moves_.empty()) {
+        const PlayerMove move = moves_.front();
+        moves_.pop_front();
+        switch (player_.move(move)) {
+          case Player::Step::kHold:
+            SDL_SetWindowTitle(window_, player_.title(program_).c_str());
+            break;
+          case Player::Step::kRunOn:
+            return;
+          case Player::Step::kGoOn:
+            SDL_SetWindowTitle(window_, program_.c_str());
+            core_.resume(machine);
+            return;
+        }
+      }
+    }
+  }
+
+  // A key for the program, or the player's while held.
+  void key_typed(const KeyStroke& stroke) {
+    if (!player_.held()) {
+      live_input_.push_back(stroke);
+    } else if (!stroke.ctrl_break) {
+      if (const std::optional<PlayerMove> move = player_move_of(stroke.key))
+        moves_.push_back(*move);
+    }
+  }
+
   [[noreturn]] void stop() {
     throw RunStopped{kExitInterrupted, closed_by_user_ ? "window closed"
                                        : window_gone_  ? "the window was destroyed"
@@ -156,7 +219,7 @@ class WindowHost final : public Frontend, private RealTimeDevice {
       case SDL_TEXTINPUT:
         if (!ended_) {
           if (auto key = map_text_input(event.text.text, static_cast<Uint16>(SDL_GetModState())))
-            live_input_.push_back(KeyStroke{false, *key});
+            key_typed(KeyStroke{false, *key});
         }
         break;
       default:
@@ -164,10 +227,17 @@ class WindowHost final : public Frontend, private RealTimeDevice {
     }
   }
 
-  // Ctrl+Break is Ctrl-Break; Alt+Enter and F11 toggle fullscreen; F12 writes
-  // a screenshot; Shift+F12 starts and stops a recording. After the end, any
-  // other key dismisses the last screen.
+  // Ctrl+Break is Ctrl-Break; Pause pauses and goes on; Alt+Enter and F11
+  // toggle fullscreen; F12 writes a screenshot; Shift+F12 starts and stops a
+  // recording. After the end, any other key dismisses the last screen.
   void on_key_down(const SDL_Keysym& keysym, bool repeat) {
+    if (!ended_ && !repeat && pc_key(keysym) == PcKey::kPause && (keysym.mod & KMOD_CTRL) == 0) {
+      if (player_.held())
+        moves_.push_back(PlayerMove::kGoOn);
+      else if (!player_.running_on())
+        player_.ask_pause();
+      return;
+    }
     const KeyDownAction action = map_key_down(keysym);
     switch (action.host) {
       case HostKey::kToggleFullscreen:
@@ -183,7 +253,7 @@ class WindowHost final : public Frontend, private RealTimeDevice {
         if (ended_)
           dismissed_ = true;
         else
-          live_input_.push_back(KeyStroke{true, {}});
+          key_typed(KeyStroke{true, {}});
         return;
       case HostKey::kNone:
         break;
@@ -192,7 +262,7 @@ class WindowHost final : public Frontend, private RealTimeDevice {
       if (!repeat && !is_modifier_key(pc_key(keysym))) dismissed_ = true;
       return;
     }
-    if (action.key) live_input_.push_back(KeyStroke{false, *action.key});
+    if (action.key) key_typed(KeyStroke{false, *action.key});
   }
 
   void type_live_input(Machine& machine) {
@@ -229,6 +299,7 @@ class WindowHost final : public Frontend, private RealTimeDevice {
         return;
       }
       recording_key_ = key.get();
+      player_.refuse_back("no step back while a recording is made");
       run()->add(std::move(key));
     }
     recording_key_->press();
@@ -266,6 +337,8 @@ class WindowHost final : public Frontend, private RealTimeDevice {
   RecordingKey* recording_key_ = nullptr;  // the run's, from the first Shift+F12 on
   TakenName recording_name_;               // the name of its latest recording
 
+  Player player_;
+  std::deque<PlayerMove> moves_;  // the player's keys while held
   std::deque<KeyStroke> live_input_;
   bool quit_ = false;
   bool closed_by_user_ = false;
