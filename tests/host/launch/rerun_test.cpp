@@ -76,14 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The menu left on its third item, the board list scrolled, the
         // intro's palette saved; then the first item viewed.
-        Case{{"infoview", ZEL_VERSION, &infoview::InfoviewMain, {}, {}, nullptr},
+        Case{{"infoview", ZEL_VERSION, &infoview::InfoviewMain, {}, {}, &infoview::InitVariables},
              INFOVIEW_BINARY,
              "+46000 right right enter down*4 esc esc enter",
              "+46000 enter down esc left esc enter",
              {"20000", "47000", "49000"}},
         // wave run through (its palette, pages and sprites at their last
         // values), then ended early by a key.
-        Case{{"wave", ZEL_VERSION, &wave::Start, {}, {}, nullptr},
+        Case{{"wave", ZEL_VERSION, &wave::Start, {}, {}, &wave::InitVariables},
              WAVE_BINARY,
              "",
              "+20000 space",
