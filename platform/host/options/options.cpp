@@ -244,6 +244,8 @@ constexpr std::string_view kAudioEndings[] = {".wav"};
 constexpr std::string_view kColourWords[] = {"auto", "24bit", "256", "16"};
 static_assert(std::size(kColourWords) == static_cast<std::size_t>(TerminalColours::k16) + 1);
 constexpr std::string_view kPictureWords[] = {"auto", "blocks", "chafa", "sixel", "kitty"};
+constexpr std::string_view kSyncWords[] = {"exact", "display"};
+static_assert(std::size(kSyncWords) == static_cast<std::size_t>(DisplaySync::kDisplay) + 1);
 static_assert(std::size(kPictureWords) == static_cast<std::size_t>(TerminalPicture::kKitty) + 1);
 
 // The options in --help's order. The --host row's choices are the host
@@ -319,6 +321,15 @@ constexpr OptionRow kOptions[] = {
     {.name = "--fullscreen",
      .take = take_flag<&LaunchOptions::fullscreen>,
      .help = "start the window fullscreen"},
+    {.name = "--sync",
+     .choices = kSyncWords,
+     .what = "sync",
+     .take = take_choice<&LaunchOptions::sync>,
+     .help = "what paces the window; exact (default): emulated time on the wall clock, the "
+             "display showing the card's refreshes that fall in its frames; display: one "
+             "refresh of the card in each frame of the display (its vsync, or 60 a second "
+             "where it has none), every refresh shown once, the sound following emulated "
+             "time: the run takes 70.086/60 times as long on a 60 Hz display"},
     {.name = "--colors",
      .choices = kColourWords,
      .what = "colour depth",

@@ -8,6 +8,10 @@
 // The Pause key pauses (run/player.h): the window's title says the moment,
 // the keys are the player's until it goes on; a seek back runs the program
 // anew in this same window.
+// --sync=display: each refresh start presents its picture and waits for the
+// display's next frame (its vsync, or a 60 Hz tick where the display gives
+// no rate), so every refresh is shown once; emulated time then runs at the
+// display's rate over the card's, and the sound with it.
 #include "platform/host/window/window_host.h"
 
 #include <SDL.h>
@@ -43,6 +47,21 @@ namespace {
 
 using WallClock = RealTimePace::WallClock;
 
+constexpr double kAssumedDisplayHz = 60;
+
+// The frames a second that pace --sync=display.
+double frame_rate(const WindowPicture& picture) {
+  return picture.display_hz() > 0 ? picture.display_hz() : kAssumedDisplayHz;
+}
+
+// Emulated time against the wall clock: --speed, or with --sync=display one
+// refresh of the card in each frame of the display.
+double pace_speed(const LaunchOptions& options, const WindowPicture& picture) {
+  if (options.sync != DisplaySync::kDisplay) return options.speed;
+  return frame_rate(picture) * static_cast<double>(kRefreshNumeratorUs) /
+         static_cast<double>(kRefreshDenominator) / 1e6;
+}
+
 class WindowHost final : public Frontend, private RealTimeDevice {
  public:
   WindowHost(const LaunchOptions& options, std::string program, SDL_Window* window,
@@ -50,14 +69,18 @@ class WindowHost final : public Frontend, private RealTimeDevice {
       : program_(std::move(program)),
         window_(window),
         picture_(window, std::move(presenter)),
-        audio_(options.speed, std::make_unique<SdlAudioDevice>()),
-        core_(options.speed, *this),
+        audio_(pace_speed(options, picture_), std::make_unique<SdlAudioDevice>()),
+        core_(pace_speed(options, picture_), *this),
         fullscreen_(window),
         events_(
             window, [this](const SDL_Event& event) { handle_event(event); },
             [this] { return stopping(); }),
         record_size_(options.record_size),
         record_fps_(options.record_fps),
+        display_sync_(options.sync == DisplaySync::kDisplay),
+        paced_by_vsync_(picture_.display_hz() > 0 && picture_.vsync()),
+        frame_period_(std::chrono::duration_cast<WallClock::duration>(
+            std::chrono::duration<double>(1.0 / frame_rate(picture_)))),
         player_(back_refused_for(options)) {
     if (options.fullscreen) {
       // Made hidden, so that it is first seen fullscreen, either way.
@@ -96,6 +119,13 @@ class WindowHost final : public Frontend, private RealTimeDevice {
       if (stopping()) stop();
       return;
     }
+    if (display_sync_) {
+      // The frames pace the run (on_refresh): the sound is handed on as it is made.
+      audio_.hand_over(machine.speaker.history(), to_us, core_.pace());
+      events_.drain_if_due();
+      if (stopping()) stop();
+      return;
+    }
     core_.pass_time(machine, to_us, run()->next_event_us(machine, machine.now_us()));
     if (quit_) stop();  // a stop signal: the Run stops the run at its next wait
   }
@@ -109,6 +139,10 @@ class WindowHost final : public Frontend, private RealTimeDevice {
 
   void on_refresh(Machine& machine) override {
     if (player_.running_on()) return;
+    if (display_sync_) {
+      show_frame(machine);
+      return;
+    }
     if (core_.picture_holds(machine) && picture_.settled(WallClock::now())) return;
     if (picture_.on_refresh(machine.vga, machine.refresh()))
       core_.looked(machine, picture_.next_change());
@@ -147,6 +181,19 @@ class WindowHost final : public Frontend, private RealTimeDevice {
   }
   void sound_jumped(Machine& machine, Micros until_us) override {
     audio_.hand_over(machine.speaker.history(), until_us, core_.pace());
+  }
+
+  // --sync=display: this refresh in a frame of the display's own, waited for;
+  // emulated time stands at the refresh start as of now, for the sound.
+  void show_frame(Machine& machine) {
+    picture_.show_if_changed(machine.vga, machine.refresh(), true);
+    if (!paced_by_vsync_) {
+      const WallClock::time_point now = WallClock::now();
+      next_frame_ += frame_period_;
+      if (next_frame_ < now - frame_period_) next_frame_ = now;  // late: from now on
+      events_.sleep_until(next_frame_);
+    }
+    core_.resume(machine);
   }
 
   // Held at the moment the player stands at: its picture (blink phases
@@ -337,6 +384,10 @@ class WindowHost final : public Frontend, private RealTimeDevice {
   RecordingKey* recording_key_ = nullptr;  // the run's, from the first Shift+F12 on
   TakenName recording_name_;               // the name of its latest recording
 
+  const bool display_sync_;
+  const bool paced_by_vsync_;
+  const WallClock::duration frame_period_;
+  WallClock::time_point next_frame_{};  // --sync=display without vsync: the next frame's tick
   Player player_;
   std::deque<PlayerMove> moves_;  // the player's keys while held
   std::deque<KeyStroke> live_input_;
