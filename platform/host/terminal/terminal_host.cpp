@@ -259,7 +259,7 @@ class TerminalHost final : public Frontend, private RealTimeDevice {
         suspend_asked = true;
       else if (!k.ctrl_break && k.key == kPauseKey)
         press_pause();
-      else if (player_.held())
+      else if (player_.held() || player_.running_on())
         player_key(k);
       else
         typed_.push_back(k);
@@ -269,9 +269,9 @@ class TerminalHost final : public Frontend, private RealTimeDevice {
   }
 
   void press_pause() {
-    if (player_.held())
+    if (player_.held() || player_.running_on())
       moves_.push_back(PlayerMove::kGoOn);
-    else if (!player_.running_on())
+    else
       player_.ask_pause();
   }
 
@@ -285,7 +285,6 @@ class TerminalHost final : public Frontend, private RealTimeDevice {
   // back throws RunRestart.
   void hold(Machine& machine) {
     typed_.clear();
-    moves_.clear();
     resized_ = true;  // the whole screen of that moment
     render(machine);
     show_title();

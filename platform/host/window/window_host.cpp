@@ -202,7 +202,6 @@ class WindowHost final : public Frontend, private RealTimeDevice {
   void hold(Machine& machine) {
     audio_.pause();
     live_input_.clear();
-    moves_.clear();
     picture_.show_if_changed(machine.vga, machine.refresh(), true);
     core_.looked(machine, picture_.next_change());
     SDL_SetWindowTitle(window_, player_.title(program_).c_str());
@@ -229,9 +228,10 @@ class WindowHost final : public Frontend, private RealTimeDevice {
     }
   }
 
-  // A key for the program, or the player's while held.
+  // A key for the program, or the player's while held (or on the way to a
+  // moment: those wait for it).
   void key_typed(const KeyStroke& stroke) {
-    if (!player_.held()) {
+    if (!player_.held() && !player_.running_on()) {
       live_input_.push_back(stroke);
     } else if (!stroke.ctrl_break) {
       if (const std::optional<PlayerMove> move = player_move_of(stroke.key))
@@ -279,9 +279,9 @@ class WindowHost final : public Frontend, private RealTimeDevice {
   // recording. After the end, any other key dismisses the last screen.
   void on_key_down(const SDL_Keysym& keysym, bool repeat) {
     if (!ended_ && !repeat && pc_key(keysym) == PcKey::kPause && (keysym.mod & KMOD_CTRL) == 0) {
-      if (player_.held())
+      if (player_.held() || player_.running_on())
         moves_.push_back(PlayerMove::kGoOn);
-      else if (!player_.running_on())
+      else
         player_.ask_pause();
       return;
     }
