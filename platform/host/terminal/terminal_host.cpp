@@ -4,10 +4,11 @@
 // the terminal takes them; at the end the last text screen stays on the
 // normal screen above the shell's prompt. Time passes as the real-time core
 // says (run/real_time_core.h); the terminal sleeps in poll() on its input.
-// F9 pauses (run/player.h): the terminal's title says the moment (pushed on
-// its title stack and popped after, where it has one; in tmux, which has
-// none, the program's name after), the keys are the player's until it goes
-// on; a seek back runs the program anew in this same terminal.
+// F9 pauses (run/player.h): the terminal's title says the moment, the title
+// before pushed on the terminal's title stack and popped after (xterm, tmux,
+// kitty; a terminal without one keeps the moment's title), the keys are the
+// player's until it goes on; a seek back runs the program anew in this same
+// terminal.
 #include "platform/host/terminal/terminal_host.h"
 
 #include <unistd.h>
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <deque>
 #include <optional>
 #include <string>
@@ -288,11 +288,11 @@ class TerminalHost final : public Frontend, private RealTimeDevice {
     resized_ = true;  // the whole screen of that moment
     render(machine);
     show_title();
-    for (;;) {
-      wait_for_terminal(machine, std::chrono::milliseconds(250));
+    for (;; wait_for_terminal(machine, std::chrono::milliseconds(250))) {
       if (const int signal = StopSignals::pending())
         throw RunStopped{kExitSignalBase + signal, StopSignals::describe(signal)};
       if (resized_) render(machine);
+      // Moves pressed on the way here first.
       while (!moves_.empty()) {
         const PlayerMove move = moves_.front();
         moves_.pop_front();
@@ -323,9 +323,7 @@ class TerminalHost final : public Frontend, private RealTimeDevice {
   void restore_title() {
     if (!title_pushed_) return;
     title_pushed_ = false;
-    std::string out = "\033[23;0t";
-    if (tmux_pane_) out += "\033]2;" + std::string(program_name_) + "\a";
-    output_.send(out);
+    output_.send("\033[23;0t");
   }
 
   void render(Machine& machine) {
@@ -358,7 +356,6 @@ class TerminalHost final : public Frontend, private RealTimeDevice {
   Player player_;
   std::deque<PlayerMove> moves_;  // the player's keys while held
   bool title_pushed_ = false;
-  const bool tmux_pane_ = std::getenv("TMUX") != nullptr;
 };
 
 std::unique_ptr<Frontend> make_terminal_host(const LaunchOptions& options,

@@ -205,11 +205,11 @@ class WindowHost final : public Frontend, private RealTimeDevice {
     picture_.show_if_changed(machine.vga, machine.refresh(), true);
     core_.looked(machine, picture_.next_change());
     SDL_SetWindowTitle(window_, player_.title(program_).c_str());
-    for (;;) {
-      events_.sleep_until_events(picture_.next_look(WallClock::now()));
+    for (;; events_.sleep_until_events(picture_.next_look(WallClock::now()))) {
       if (stopping()) stop();
       if (!picture_.settled(WallClock::now()))
         picture_.show_if_changed(machine.vga, machine.refresh(), false);
+      // Moves pressed on the way here first.
       while (!moves_.empty()) {
         const PlayerMove move = moves_.front();
         moves_.pop_front();

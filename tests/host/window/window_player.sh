@@ -79,7 +79,7 @@ screenshot
 cmp -s "$first" "$shot" || fail "the picture changed while paused"
 same_as_headless "$shot" "$keys"
 
-for step in period "comma comma" Left Home; do
+for step in period comma comma Left Home; do
   # shellcheck disable=SC2086
   move $step
   screenshot
@@ -88,7 +88,7 @@ done
 [ "$(held_ms)" = 0 ] || fail "Home went to $(held_ms) ms"
 
 # On to 48 s, between the keys, and on from there: the second key goes.
-move Page_Up Page_Up Page_Up Page_Up
+for _ in 1 2 3 4; do move Page_Up; done
 for _ in 1 2 3 4 5 6 7 8; do move Right; done  # 47.9 s: each lands at its refresh start
 [ "$(held_ms)" -gt 47000 ] && [ "$(held_ms)" -lt 49000 ] || fail "not between the keys: $(held_ms) ms"
 xdotool key --window "$window" space
@@ -109,7 +109,9 @@ for step in Home; do
   move $step
   echo "seek from past 60 s to $(held_ms) ms: $((($(date +%s%N) - start) / 1000000)) ms"
 done
-move Page_Up Page_Up Page_Up Page_Up Page_Up Page_Up Right Right
+for _ in 1 2 3 4 5 6; do move Page_Up; done
+move Right
+move Right
 start=$(date +%s%N)
 move comma
 echo "seek one refresh back from past 60 s (a replay to $(held_ms) ms): $((($(date +%s%N) - start) / 1000000)) ms"
