@@ -22,9 +22,9 @@
 // took after it.
 //
 // window.zel tells tests (and the curious) what the run did: the files it
-// handed over (shots as PNG bytes), its exit code, when the first picture
-// showed, the last layout of the picture on the canvas and the screen's text,
-// the last link copied and the picture at a link's moment.
+// handed over (shots as PNG bytes), its exit code, when the first and the
+// last picture showed, the last layout of the picture on the canvas and the
+// screen's text, the last link copied and the picture at a link's moment.
 (function () {
   'use strict';
 
@@ -42,6 +42,7 @@
     exitCode: null,
     messages: [],
     firstPictureMs: null,
+    pictureMs: null, // when the last picture showed (performance.now())
     frames: 0,
     soundChunks: 0, // handed to Web Audio
     layout: null,
@@ -145,7 +146,8 @@
     ctx.drawImage(native, 0, 0, canvas.width, canvas.height);
     zel.layout = { ...l, stageWidth: sw, stageHeight: sh, pictureWidth: width, pictureHeight: height };
     zel.frames++;
-    if (zel.firstPictureMs === null) zel.firstPictureMs = performance.now();
+    zel.pictureMs = performance.now();
+    if (zel.firstPictureMs === null) zel.firstPictureMs = zel.pictureMs;
   }
 
   new ResizeObserver(askDraw).observe(stage);

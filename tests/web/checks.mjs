@@ -481,4 +481,57 @@ export function engineChecks(engineName) {
       }
     });
   });
+
+  // Timed from each key: alone, not beside the other pages of the engine.
+  describe(`in ${engineName}, alone`, () => {
+    test("infoview: after each key, with no further input, the page shows the key's picture and text within the program's time for it, a refresh and 100 ms", async () => {
+      // Screen N after the first N keys, and the emulated ms at which the
+      // program then waits (untimed keys each come as the program next waits).
+      const keys = [['Enter', 'enter'], ['ArrowDown', 'down'], ['ArrowDown', 'down'], ['ArrowDown', 'down'], ['Escape', 'esc'], ['ArrowRight', 'right'], ['Enter', 'enter']];
+      const screens = [];
+      for (let n = 0; n <= keys.length; n++) {
+        const script = keys.slice(0, n).map(([, word]) => word).join(' ');
+        const run = headless('infoview', [...(script ? [`--keys=${script}`] : []), '--shot=end:look.png', '--shot=end:look.txt']);
+        const waits = /\(at ([\d.]+) ms\)/.exec(run.stderr);
+        assert.ok(waits, run.stderr);
+        screens.push({ rgb: decodePng(run.files['look.png']).rgb, rows: JSON.stringify(txtRows(run.files['look.txt'])), waitMs: Number(waits[1]) });
+      }
+      const shows = async (n) => (await shownPicture(page)).rgb.equals(screens[n].rgb);
+      // Live at speed 1 from a link's moment at the menu.
+      const page = await open(server.url + address('infoview', [['at', Math.ceil(screens[0].waitMs) + 100]]));
+      await page.waitFor(() => window.zel && window.zel.replayed, null, 30000, "the link's moment");
+      await page.click('#screen');
+      // When the last key went down and the rows last changed, on the page's clock.
+      await page.evaluate(() => {
+        window.look = { keyMs: null, rowsMs: -Infinity };
+        document.addEventListener('keydown', () => (window.look.keyMs = performance.now()), true);
+        const watch = new MutationObserver(() => (window.look.rowsMs = performance.now()));
+        watch.observe(document.getElementById('rows'), { subtree: true, childList: true, characterData: true });
+      });
+      for (let end = Date.now() + 10000; !(await shows(0)); ) assert.ok(Date.now() < end, 'the menu');
+      const took = [];
+      for (const [i, [key, word]] of keys.entries()) {
+        const n = i + 1, what = `${word} (key ${n})`;
+        const allowMs = screens[n].waitMs - screens[i].waitMs + 14.268 + 100;
+        // The page gives screen readers new rows at most every 300 ms: they
+        // may come that much later, and the user pauses that long.
+        const rowsAllowMs = allowMs + 300;
+        await page.waitFor(() => performance.now() - window.look.rowsMs > 300, null, 5000, 'a pause');
+        await page.press(key);
+        for (let end = Date.now() + 3000; !(await shows(n)); )
+          assert.ok(Date.now() < end, `${what}: its picture is not shown 3 s after it, with no further input`);
+        await page.waitFor((rows) => JSON.stringify([...document.querySelectorAll('#rows > div')].map((d) => d.textContent)) === rows, screens[n].rows, 3000, `${what}: its rows`);
+        // Drawn at the next animation frame: then the last picture's moment is this one's.
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+        const { keyMs, rowsMs, pictureMs } = await page.evaluate(() => ({ ...window.look, pictureMs: window.zel.pictureMs }));
+        const [pictureAfter, rowsAfter] = [pictureMs - keyMs, rowsMs - keyMs].map(Math.round);
+        took.push(`${word} ${pictureAfter}/${rowsAfter} ms`);
+        assert.ok(pictureAfter <= allowMs, `${what}: the picture shown ${pictureAfter} ms after it, more than ${allowMs} ms`);
+        assert.ok(rowsAfter <= rowsAllowMs, `${what}: the rows shown ${rowsAfter} ms after it, more than ${rowsAllowMs} ms`);
+      }
+      console.log(`${engineName}: each key's picture/rows after it: ${took.join(', ')}`);
+      assert.deepEqual(await pageErrors(page), []);
+      await page.close();
+    });
+  });
 }

@@ -8,7 +8,9 @@
 //   on_time()       type the user's keys only when keys_due();
 //   on_refresh()    nothing when picture_holds(), else look and looked();
 //   wait_for_key()  key_wait_step() until a key is in the buffer;
-//   end()           hold_end() until the user dismisses the last screen.
+//   end()           hold_end() until the user dismisses the last screen;
+// and, going on after emulated time stood still (a hidden page, a stopped
+// process, a pause), resume(): the pace starts anew, no lag is made up.
 // What a program drew before it waits is shown before the host sleeps: a
 // sleep past the stretch at hand needs a look at the display made after the
 // program's last change, and a key wait goes a refresh at a time until then.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -508,6 +509,70 @@ TEST_F(TerminalHostInTmux, F9PausesStepsAndSeeksAndGoingOnDropsTheLaterKeys) {
   ASSERT_TRUE(t.wait_for([&](const std::string&) { return held_ms() < 0; }, 10));
   t.keys("Escape");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  t.keys("Enter");
+  t.expect_shell_back(0);
+}
+
+// After each key, with no further input, the pane shows the screen that the
+// headless host leaves once the program waits again after the same keys,
+// within the program's own time for the key (from the headless run), one
+// refresh and 100 ms. The pane is looked at again and again from the key
+// on; the first look that begins after that deadline must show it.
+TEST_F(TerminalHostInTmux, EachKeysPictureShowsWithoutFurtherInput) {
+  using Clock = std::chrono::steady_clock;
+  constexpr double kSpeed = 8;
+  constexpr double kRefreshMs = 14.268;
+  const std::vector<std::pair<std::string, std::string>> keys = {
+      {"enter", "Enter"}, {"down", "Down"},   {"down", "Down"},  {"down", "Down"},
+      {"esc", "Escape"},  {"right", "Right"}, {"enter", "Enter"}};
+  // Screen N after the first N keys, and the emulated ms at which the
+  // program then waits (untimed keys each come as the program next waits).
+  std::vector<std::vector<std::string>> screens;
+  std::vector<double> waits_ms;
+  std::string script;
+  for (std::size_t n = 0; n <= keys.size(); ++n) {
+    if (n > 0) script += " " + keys[n - 1].first;
+    const std::string shot = kOutDir + "/look-" + std::to_string(n) + ".txt";
+    const std::string why = run(quote(kInfoview) + " --host=headless --keys=" + quote(script) +
+                                " --shot=end:" + quote(shot) + " 2>&1");
+    const std::size_t at = why.find("(at ");
+    ASSERT_NE(at, std::string::npos) << why;
+    waits_ms.push_back(std::stod(why.substr(at + 4)));
+    screens.push_back(lines_of(read_file(shot)));
+    ASSERT_EQ(screens.back().size(), 25u);
+  }
+
+  Tmux t(100, 32, "look");
+  t.type(kInfoview + " --host=terminal --speed=8 --picture=blocks");
+  // The picture sits centred, at column 10, row 3 of the 100x32 pane.
+  ASSERT_TRUE(t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == screens[0]; }, 60))
+      << t.capture();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::size_t n = i + 1;
+    t.keys(keys[i].second);
+    const Clock::time_point sent = Clock::now();
+    const auto deadline = sent + std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double, std::milli>(
+                                         (waits_ms[n] - waits_ms[i] + kRefreshMs) / kSpeed + 100));
+    const auto ms_since = [&](Clock::time_point t) {
+      return std::chrono::duration<double, std::milli>(t - sent).count();
+    };
+    for (;;) {
+      const Clock::time_point look = Clock::now();
+      if (t.screen_at(10, 3) == screens[n]) {
+        std::cout << keys[i].first << " (key " << n << "): shown at the look " << ms_since(look)
+                  << " ms after it, deadline " << ms_since(deadline) << " ms\n";
+        break;
+      }
+      ASSERT_LE(look, deadline) << keys[i].first << " (key " << n << "): not shown "
+                                << ms_since(deadline) << " ms after it\n"
+                                << t.capture();
+    }
+  }
+  t.keys("Escape");
+  ASSERT_TRUE(t.wait_for_text("Newsletter", 10)) << t.capture();
+  t.keys("Escape");
+  ASSERT_TRUE(t.wait_for_text("Press Enter To Quit", 10)) << t.capture();
   t.keys("Enter");
   t.expect_shell_back(0);
 }
