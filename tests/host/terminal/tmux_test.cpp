@@ -508,7 +508,7 @@ TEST_F(TerminalHostInTmux, F9PausesStepsAndSeeksAndGoingOnDropsTheLaterKeys) {
   t.keys("Space");
   ASSERT_TRUE(t.wait_for([&](const std::string&) { return held_ms() < 0; }, 10));
   t.keys("Escape");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(t.wait_for_text("Press Enter To Quit", 10)) << t.capture();
   t.keys("Enter");
   t.expect_shell_back(0);
 }
