@@ -48,6 +48,7 @@ namespace {
 using WallClock = RealTimePace::WallClock;
 
 constexpr double kAssumedDisplayHz = 60;
+constexpr auto kDrainWhileRunningOn = std::chrono::milliseconds(10);
 
 // The frames a second that pace --sync=display.
 double frame_rate(const WindowPicture& picture) {
@@ -115,8 +116,13 @@ class WindowHost final : public Frontend, private RealTimeDevice {
   void pass_time(Machine& machine, Micros to_us) override {
     if (player_.holds_here(machine, core_.keys_due(machine))) hold(machine);
     if (player_.running_on(to_us)) {
-      events_.drain_if_due();
-      if (stopping()) stop();
+      // The window's events now and then only: a minute goes by in a few
+      // thousand stretches.
+      if (const auto now = WallClock::now(); now >= next_drain_) {
+        next_drain_ = now + kDrainWhileRunningOn;
+        events_.drain_if_due();
+        if (stopping()) stop();
+      }
       return;
     }
     if (display_sync_) {
@@ -387,7 +393,9 @@ class WindowHost final : public Frontend, private RealTimeDevice {
   const bool display_sync_;
   const bool paced_by_vsync_;
   const WallClock::duration frame_period_;
-  WallClock::time_point next_frame_{};  // --sync=display without vsync: the next frame's tick
+  WallClock::time_point next_frame_{};
+  WallClock::time_point next_drain_{};  // on the way to a moment: when events are read next  //
+                                        // --sync=display without vsync: the next frame's tick
   Player player_;
   std::deque<PlayerMove> moves_;  // the player's keys while held
   std::deque<KeyStroke> live_input_;
