@@ -121,7 +121,7 @@ class WindowHost final : public Frontend, private RealTimeDevice {
       if (const auto now = WallClock::now(); now >= next_drain_) {
         next_drain_ = now + kDrainWhileRunningOn;
         events_.drain_if_due();
-        if (stopping()) stop();
+        if (stopping() && quit_) stop();  // a stop signal: the Run stops the run
       }
       return;
     }
@@ -169,6 +169,7 @@ class WindowHost final : public Frontend, private RealTimeDevice {
   // window stays until it is dismissed.
   void end(Machine& machine, const RunEnd& end) override {
     audio_.close();
+    SDL_SetWindowTitle(window_, program_.c_str());  // ended on the way to a moment
     if (!quit_ && !end.stopped) {
       end.show_prompt();
       wait_for_dismissal(machine);
@@ -212,7 +213,9 @@ class WindowHost final : public Frontend, private RealTimeDevice {
     core_.looked(machine, picture_.next_change());
     SDL_SetWindowTitle(window_, player_.title(program_).c_str());
     for (;; events_.sleep_until_events(picture_.next_look(WallClock::now()))) {
-      if (stopping()) stop();
+      if (stopping() && quit_) stop();
+      if (const int signal = StopSignals::pending())
+        throw RunStopped{kExitSignalBase + signal, StopSignals::describe(signal)};
       if (!picture_.settled(WallClock::now()))
         picture_.show_if_changed(machine.vga, machine.refresh(), false);
       // Moves pressed on the way here first.
