@@ -8,6 +8,8 @@
 #include "infoview/intro.h"
 #include "infoview/menu.h"
 #include "infoview/palette.h"
+#include "infoview/uncrunch.h"
+#include "infoview/viewer.h"
 #include "platform/console.h"
 #include "platform/pc.h"
 #include "platform/vga_ports.h"
@@ -33,6 +35,19 @@ void WaitRetrace() {
   }
   while (!(pc::inp(pc::kInputStatus1) & pc::kVerticalRetrace)) {
   }
+}
+
+void InitVariables() {
+  Selection = 0;
+  LastKey = 0;
+  ReturnToMenu = 0;
+  GlowText = GlowString();
+  GlowLength = 0;
+  GlowIndex = 0;
+  GlowColumn = 0;
+  SavedPalette.fill(0);
+  TopLine = 0;
+  InitUncrunch();
 }
 
 void InfoviewMain() {

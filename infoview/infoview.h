@@ -50,6 +50,10 @@ extern std::int16_t GlowColumn;
 // progress, then while none is.
 void WaitRetrace();
 
+// Every variable of the program back to its value at load (as InfoviewMain
+// finds it).
+void InitVariables();
+
 // The main block: console, intro, then the menu until the user quits; ends
 // through ProgramExit(0).
 void InfoviewMain();

@@ -19,6 +19,7 @@ constexpr pc::ExitStatus kExitStatuses[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return pc::host::launch({"infoview", ZEL_VERSION, &infoview::InfoviewMain, kAbout, kExitStatuses},
+  return pc::host::launch({"infoview", ZEL_VERSION, &infoview::InfoviewMain, kAbout, kExitStatuses,
+                           &infoview::InitVariables},
                           argc, argv);
 }

@@ -42,6 +42,12 @@ void PutRun(std::uint8_t count, std::uint8_t ch) {
 
 }  // namespace
 
+void InitUncrunch() {
+  Attribute = 0;
+  LineStart = 0;
+  WritePos = 0;
+}
+
 void UncrunchScreen(const std::uint8_t* source, std::int16_t destination, std::uint16_t length) {
   Attribute = 0;
   LineStart = destination;

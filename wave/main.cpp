@@ -14,5 +14,6 @@ constexpr pc::ExitStatus kExitStatuses[] = {{0, "wave ended (by itself or by a k
 }  // namespace
 
 int main(int argc, char** argv) {
-  return pc::host::launch({"wave", ZEL_VERSION, &wave::Start, kAbout, kExitStatuses}, argc, argv);
+  return pc::host::launch(
+      {"wave", ZEL_VERSION, &wave::Start, kAbout, kExitStatuses, &wave::InitVariables}, argc, argv);
 }

@@ -1,6 +1,9 @@
 // WAVE: start, frame loop, sprites and exit of the credits scroller.
 #include "wave/wave.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/pc.h"
 #include "platform/vga.h"
 #include "platform/vga_ports.h"
@@ -28,6 +31,28 @@ namespace {
 std::uint16_t high_word(std::int32_t product) { return static_cast<std::uint16_t>(product >> 16); }
 
 }  // namespace
+
+void InitVariables() {
+  VisualPage = 0;
+  HiddenPage = 0;
+  ScrollCol = 0;
+  Heart1_x = 135;
+  Heart1_y = 50;
+  Heart2_x = 618;
+  Heart2_y = 835;
+  std::fill(std::begin(CurrentPal), std::end(CurrentPal), 0);
+  ModeXWidth = 0;
+  ModeXHeight = 0;
+  Scrw = 0;
+  ModeXLogWidth = 0;
+  Mode = 0;
+  Plane = 0;
+  Source = nullptr;
+  Target = 0;
+  TempRow = 0;
+  ColumnNum = 0;
+  PlaneNum = 0;
+}
 
 void DrawHearts() {
   std::uint16_t X = static_cast<std::uint16_t>(high_word(Cosine[Heart1_x] * 0x8000) + 128);

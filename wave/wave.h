@@ -19,6 +19,8 @@ extern std::uint16_t Heart1_x, Heart1_y, Heart2_x, Heart2_y;
 // Cosine[i] = Sine[i + 256].
 extern const std::int16_t* const Cosine;
 
+// Every variable of the program back to its value at load (as Start finds it).
+void InitVariables();
 // One frame; true once the text has scrolled through.
 bool RefreshScreen();
 // Both sprites into HiddenPage; advances the path indices.

@@ -16,6 +16,12 @@
 // and .xb as the command line's shots are.
 // "Record" makes a clip of the run between two moments (web/clip.js, loaded
 // when first used).
+// The player: Pause holds the run where it stands; a step or the Moment
+// slider goes to another moment, each landing on a refresh start. A later
+// moment with no key of the run before it is run on to in the held module;
+// any other is a fresh module with the run's keys up to it, replayed to it
+// and held (a link's replay). Going on from a moment drops the keys the run
+// took after it.
 //
 // window.zel tells tests (and the curious) what the run did: the files it
 // handed over (shots as PNG bytes), its exit code, when the first and the
@@ -51,6 +57,11 @@
     copies: 0, // the copies to the clipboard done, granted or not
     savedTrace: null, // the last "Save trace": {name, moment, text}
     opened: null, // the trace opened: {name, at}
+    player: null, // {held: µs or null, seeks, lastSeek: {from, to, ms, fresh}}
+    marks: [], // the run's events the slider marks: {t, kind, value}
+    // Smooth's count: the refreshes shown, those shown again or left out
+    // between two shown, and the screen's frames that showed no new one.
+    smooth: { refreshes: 0, repeated: 0, skipped: 0, idleFrames: 0, last: null },
   });
 
   // ---- The command line, from the URL: ?keys=...&speed=...&shot=WHEN ----
@@ -341,8 +352,10 @@
 
   let source = null; // a trace opened: {name, bytes, at}; null: the address's run
 
-  async function start() {
-    const trace = source;
+  // `opts`: a run of the player's (startAfresh's); else the address's or the
+  // opened trace's run from power-on.
+  async function start(opts) {
+    const trace = opts ? null : source;
     const r = {
       module: null,
       restart: false,
@@ -354,6 +367,15 @@
       trace: [], // the run's events as --trace lines
       moment: 0, // µs: where the run stood when it last slept
       onMoment: null,
+      seek: opts || null, // a run the player made: {keys, at}
+      pauseAsked: false,
+      held: null, // µs: the moment the run holds at
+      ask: null, // for the held run: a moment to run on to, or kGoOn
+      next: undefined, // the run to start once this one has returned
+      smoothPending: null, // Smooth: the refresh to show at the next animation frame
+      smoothShown: -1, // and the last one shown
+      keyCount: 0, // the keys and events told so far
+      eventCount: 0,
       wake: null,
       wakeUp() {
         if (this.wake) this.wake();
@@ -365,7 +387,9 @@
     zel.exitCode = null;
     zel.messages = [];
     startLink(r);
-    say('Starting ' + program + '...');
+    if (!opts) timeline = { keys: [], marks: [], furthest: 0, end: null };
+    showPlayer();
+    say(opts ? 'Going to ' + seconds(opts.at) + '...' : 'Starting ' + program + '...');
 
     // A run that cannot start, or stops on an error of the page or the
     // browser, says so on the page and can be run again.
@@ -404,6 +428,8 @@
       audioPlay: (samples) => sound.play(samples),
       runEnded(code) {
         r.ended = true;
+        if (timeline.end === null || r.moment < timeline.end) timeline.end = r.moment;
+        showPlayer();
         r.strokes.length = 0;
         zel.exitCode = code;
         say(program + ' ended with exit code ' + code + '. Run again?');
@@ -421,15 +447,31 @@
         r.typed.push('@' + exactMs(us) + (look ? ' look:' + look : '') + ' ' + word);
         r.packed.push(packedItem(us - r.lastKeyUs, word, look));
         r.lastKeyUs = us;
+        // A run of the player's tells the timeline's keys again first.
+        if (r === run && r.keyCount++ >= timeline.keys.length) timeline.keys.push({ us, word, look });
       },
       traceLine: (line) => r.trace.push(line),
       replayProgress: (now, to) => replayProgress(r, now, to),
+      pauseAsked: () => r.pauseAsked,
+      playerAsk() {
+        const ask = r.ask;
+        r.ask = null;
+        return ask === null ? -1 : ask;
+      },
+      paused: (at) => held(r, at),
+      event: (t, kind, value) => runEvent(r, t, kind, value),
+      smoothWanted: () => smoothBox.checked,
+      smoothFrame(refresh) {
+        r.smoothPending = refresh;
+        smoothTick();
+      },
+      smoothShown: () => r.smoothShown,
       note,
     };
 
     let args;
     try {
-      args = argsFromUrl(trace);
+      args = opts ? seekArgs(opts) : argsFromUrl(trace);
     } catch (e) {
       fail(kExitBadUsage, e.message, program + ' did not start: its address cannot be read.');
       return;
@@ -454,9 +496,9 @@
       return { x: v[0], y: v[1], w: v[2], h: v[3], across: v[4], down: v[5] };
     };
     say('');
-    focusPicture();
+    if (!opts) focusPicture();
     if (trace) module.FS.writeFile('/' + trace.name, trace.bytes);
-    const replayError = replayTo(module, trace);
+    const replayError = opts ? seekTo(module, opts) : replayTo(module, trace);
     if (replayError) {
       fail(kExitBadUsage, replayError, program + ' did not start: its address cannot be replayed.');
       return;
@@ -481,7 +523,7 @@
       zel.exitCode = code;
       say(program + ' did not start (exit code ' + code + ').');
     }
-    if (r.restart) start();
+    if (r.restart) start(r.next);
   }
 
   function cString(module, text) {
@@ -494,15 +536,23 @@
   // A run in progress stops at its next wait (an ended one leaves its last
   // screen); main then returns and the next run starts.
   function runAgain() {
-    if (!run || run.restart) return;
+    startAfresh(undefined);
+  }
+
+  // The run ends (at its next wait) and `opts` starts: a run of the player's
+  // (startRun's opts) or, undefined, one from power-on as the address asks.
+  function startAfresh(opts) {
+    if (!run) return;
     if (!run.module) {
-      if (run.returned) start();
+      if (run.returned) start(opts);
       return;
     }
     if (run.returned) {
-      start();
+      start(opts);
       return;
     }
+    run.next = opts;
+    if (run.restart) return;
     run.restart = true;
     run.wakeUp();
   }
@@ -554,6 +604,10 @@
 
   canvas.addEventListener('keydown', (e) => {
     if (browserKeeps(e)) return;
+    if (playerKey(e)) {
+      e.preventDefault();
+      return;
+    }
     const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
     if (sendKey(e.code, e.key, mods)) e.preventDefault();
   });
@@ -652,6 +706,10 @@
 
   function linkMoment(r, us) {
     r.moment = us;
+    if (r === run && us > timeline.furthest) {
+      timeline.furthest = us;
+      showPlayerSoon();
+    }
     const then = r.onMoment;
     r.onMoment = null;
     if (then) then();
@@ -667,6 +725,7 @@
   // that is no moment.
   function replayTo(module, trace) {
     const at = trace ? (trace.at ? ['at', trace.at] : null) : queryPairs(location.search).filter(([key]) => key === 'at').pop();
+    if (!trace && wantsHold()) module._web_hold();
     if (!at) return '';
     const c = cString(module, at[1]);
     const moment = module._web_replay_to(c);
@@ -686,6 +745,7 @@
     }
     replayBar.hidden = true;
     zel.replayed = { moment: to, ms: performance.now(), picture: frame ? encodePng(frame.pixels.slice(), frame.width, frame.height) : null };
+    if (r.seek || wantsHold()) return; // held there: held() says so
     say('');
     note("At the link's moment (" + exactMs(to) + ' ms): live from here.');
   }
@@ -728,7 +788,8 @@
   const kLinkLimit = 8000;
 
   function linkAddress(r) {
-    const query = (r.packed.length ? 'keys=' + packedWord(r.packed) + '&' : '') + 'at=' + exactMs(r.moment);
+    const query =
+      (r.packed.length ? 'keys=' + packedWord(r.packed) + '&' : '') + 'at=' + exactMs(r.moment) + (r.held !== null ? '&paused' : '');
     return location.href.replace(/[?#].*$/, '') + '?' + query;
   }
 
@@ -802,6 +863,250 @@
   }
 
   linkText.addEventListener('focus', () => linkText.select());
+
+  // ---- The player: pause, steps, the Moment slider ----
+
+  const pauseButton = document.getElementById('pause');
+  const slider = document.getElementById('moment');
+  const momentShown = document.getElementById('moment-shown');
+  const marksBox = document.getElementById('marks');
+  const kGoOn = -2; // playerAsk's "go on"
+  // The run as far as the page knows it, across the player's fresh runs: the
+  // keys the emulated keyboard took, the events to mark, the furthest moment
+  // reached and, once the program has ended, its end.
+  let timeline = { keys: [], marks: [], furthest: 0, end: null };
+
+  // The card's refresh grid (platform/clock.h): refresh k starts at
+  // floor(k 14368000 / 1007) µs.
+  const refreshStart = (k) => Math.floor((Math.max(0, k) * 14368000) / 1007);
+  const refreshAt = (t) => Math.floor(((t + 1) * 1007 - 1) / 14368000);
+
+  // Microseconds as seconds with milliseconds: "30.000 s".
+  const seconds = (us) => (Math.floor(us / 1000) / 1000).toFixed(3) + ' s';
+
+  const wantsHold = () => queryPairs(location.search).some(([key]) => key === 'paused');
+
+  // A fresh run of the player's: the timeline's keys up to its moment, as a
+  // link's key script, at the address's speed.
+  function seekArgs(opts) {
+    const args = [program];
+    for (const [key, value] of queryPairs(location.search)) if (key === 'speed') args.push('--speed=' + value);
+    if (opts.keys.length)
+      args.push('--keys=' + opts.keys.map((k) => '@' + exactMs(k.us) + (k.look ? ' look:' + k.look : '') + ' ' + k.word).join(' '));
+    return args;
+  }
+
+  function seekTo(module, opts) {
+    const c = cString(module, exactMs(opts.at));
+    module._web_replay_to(c);
+    module._free(c);
+    module._web_hold();
+    replayBar.value = 0;
+    replayBar.hidden = false;
+    return '';
+  }
+
+  function pause() {
+    const r = run;
+    if (!r || !r.module || r.ended || r.held !== null) return;
+    r.pauseAsked = true;
+    r.wakeUp();
+  }
+
+  function goOn() {
+    const r = run;
+    if (!r || r.held === null || r.ask !== null) return;
+    // From here the run is this one: the keys and events after the moment go.
+    timeline.keys.length = r.keyCount;
+    timeline.marks.length = r.eventCount;
+    timeline.furthest = r.held;
+    timeline.end = null;
+    r.ask = kGoOn;
+    r.wakeUp();
+  }
+
+  // The run holds at `at` (µs), or goes on (at < 0).
+  function held(r, at) {
+    if (r !== run) return;
+    r.pauseAsked = false;
+    r.held = at >= 0 ? at : null;
+    if (r.held !== null) {
+      if (at > timeline.furthest) timeline.furthest = at;
+      if (sound.context) sound.context.suspend();
+      if (zel.player && zel.player.pending) {
+        zel.player.lastSeek = { ...zel.player.pending, ms: performance.now() - zel.player.pending.since };
+        zel.player.pending = null;
+      }
+      say('Paused at ' + seconds(at));
+    } else {
+      if (sound.context && sound.wanted && !document.hidden) sound.context.resume();
+      say('');
+    }
+    zel.player = { ...(zel.player || { seeks: 0, lastSeek: null, pending: null }), held: r.held };
+    showPlayer();
+    // A seek asked while the run was live, once it holds.
+    if (r.held !== null && r.then) {
+      const then = r.then;
+      r.then = null;
+      setTimeout(() => goTo(then), 0);
+    }
+  }
+
+  // Goes to moment `t` (µs, landed on the refresh start at or before it),
+  // held there.
+  function goTo(t) {
+    const r = run;
+    if (!r || !r.module) return;
+    if (timeline.end !== null) t = Math.min(t, timeline.end);
+    t = refreshStart(refreshAt(Math.max(0, Math.round(t))));
+    if (r.held === null && !r.ended) {
+      // A live run holds first, where it stands.
+      r.then = t;
+      pause();
+      return;
+    }
+    if (r.held !== null && t === r.held) return;
+    zel.player = { ...(zel.player || { held: r.held, lastSeek: null }), seeks: ((zel.player && zel.player.seeks) || 0) + 1 };
+    const from = r.held !== null ? r.held : r.moment;
+    const keyBetween = timeline.keys.some((k) => k.us > from && k.us <= t);
+    const onward = r.held !== null && r.seek && t > r.held && !keyBetween && r.ask === null;
+    zel.player.pending = { from, to: t, since: performance.now(), fresh: !onward };
+    if (onward) {
+      r.ask = t;
+      say('Going to ' + seconds(t) + '...');
+      r.wakeUp();
+      return;
+    }
+    startAfresh({ keys: timeline.keys.filter((k) => k.us <= t), at: t });
+  }
+
+  // A step from the moment held (or the one the run stands at).
+  function step(to) {
+    const r = run;
+    if (!r || !r.module) return;
+    goTo(to(r.held !== null ? r.held : r.moment));
+  }
+
+  // The keys of the player while the run holds (and Pause while it goes on);
+  // true when the key was the player's.
+  function playerKey(e) {
+    const r = run;
+    if (!r || !r.module) return false;
+    const isPause = (e.code === 'Pause' || e.key === 'Pause') && !e.ctrlKey;
+    if (r.held === null) {
+      if (!isPause || r.returned) return false;
+      pause();
+      return true;
+    }
+    const second = 1e6;
+    const moves = {
+      '.': (at) => refreshStart(refreshAt(at) + 1),
+      ',': (at) => refreshStart(refreshAt(at) - 1),
+      ArrowRight: (at) => at + second,
+      ArrowLeft: (at) => at - second,
+      PageUp: (at) => at + 10 * second,
+      ArrowUp: (at) => at + 10 * second,
+      PageDown: (at) => at - 10 * second,
+      ArrowDown: (at) => at - 10 * second,
+      Home: () => 0,
+    };
+    const move = moves[e.key] || moves[e.code];
+    if (move) step(move);
+    else if (isPause || e.code === 'Space' || e.key === ' ') goOn();
+    return true; // the program takes no keys while paused
+  }
+
+  function runEvent(r, t, kind, value) {
+    if (r !== run || r.eventCount++ < timeline.marks.length) return;
+    timeline.marks.push({ t, kind, value });
+    zel.marks = timeline.marks;
+    showPlayerSoon();
+  }
+
+  // The slider's end: the program's end once it has ended, else the
+  // furthest moment reached and half a minute beyond it.
+  const sliderEndUs = () => (timeline.end !== null ? timeline.end : timeline.furthest + 30e6);
+
+  let playerTimer = 0;
+  function showPlayerSoon() {
+    if (!playerTimer) playerTimer = setTimeout(showPlayer, 250);
+  }
+
+  let marksShown = null;
+  function showPlayer() {
+    clearTimeout(playerTimer);
+    playerTimer = 0;
+    const r = run;
+    const isHeld = !!r && r.held !== null;
+    pauseButton.textContent = isHeld ? 'Resume' : 'Pause';
+    pauseButton.disabled = !!r && r.ended && !isHeld;
+    const endMs = Math.ceil(sliderEndUs() / 1000);
+    if (Number(slider.max) !== endMs) slider.max = String(endMs);
+    const at = r ? (isHeld ? r.held : r.moment) : 0;
+    if (!sliderHeld) {
+      slider.value = String(Math.floor(at / 1000));
+      slider.setAttribute('aria-valuetext', seconds(at));
+    }
+    momentShown.textContent = isHeld ? 'Paused at ' + seconds(at) : '';
+    const key = timeline.marks.length + ':' + endMs;
+    if (marksShown === key) return;
+    marksShown = key;
+    marksBox.replaceChildren(
+      ...timeline.marks.map((m) => {
+        const mark = document.createElement('span');
+        mark.className = m.kind;
+        mark.style.left = Math.min(100, (m.t / 1000 / endMs) * 100) + '%';
+        return mark;
+      }),
+    );
+  }
+
+  // The slider: a move shows its moment, a change (let go, or a key) goes there.
+  let sliderHeld = false;
+  slider.addEventListener('pointerdown', () => (sliderHeld = true));
+  slider.addEventListener('input', () => {
+    slider.setAttribute('aria-valuetext', seconds(Number(slider.value) * 1000));
+    momentShown.textContent = 'To ' + seconds(Number(slider.value) * 1000);
+  });
+  slider.addEventListener('change', () => {
+    sliderHeld = false;
+    goTo(Number(slider.value) * 1000);
+  });
+  window.addEventListener('pointerup', () => (sliderHeld = false));
+
+  // Smooth: the screen's animation frames pace the run. At each frame the
+  // refresh the run handed over since the last one is shown (its picture is
+  // drawn in the same frame) and the run goes on to the next.
+  const smoothBox = document.getElementById('smooth');
+  let smoothAsked = false;
+  function smoothTick() {
+    if (smoothAsked) return;
+    smoothAsked = true;
+    requestAnimationFrame(() => {
+      smoothAsked = false;
+      const r = run;
+      if (!smoothBox.checked || !r) return;
+      const count = zel.smooth;
+      if (r.smoothPending === null) {
+        if (r.held === null && !r.ended) count.idleFrames++;
+      } else {
+        const k = r.smoothPending;
+        r.smoothPending = null;
+        if (count.last !== null && k <= count.last) count.repeated++;
+        else if (count.last !== null) count.skipped += k - count.last - 1;
+        count.last = k;
+        count.refreshes++;
+        r.smoothShown = k;
+        r.wakeUp();
+      }
+      smoothTick();
+    });
+  }
+  smoothBox.addEventListener('change', () => {
+    zel.smooth = { refreshes: 0, repeated: 0, skipped: 0, idleFrames: 0, last: null };
+    if (smoothBox.checked) smoothTick();
+    if (run) run.wakeUp();
+  });
 
   // ---- The screen as files: .txt, .bin, .xb ----
 
@@ -899,6 +1204,9 @@
   };
 
   document.getElementById('again').addEventListener('click', runAgain);
+  pauseButton.addEventListener('click', () => (run && run.held !== null ? goOn() : pause()));
+  document.getElementById('step-back').addEventListener('click', () => step((at) => refreshStart(refreshAt(at) - 1)));
+  document.getElementById('step-forward').addEventListener('click', () => step((at) => refreshStart(refreshAt(at) + 1)));
   fullscreenButton.addEventListener('click', toggleFullscreen);
   document.getElementById('copy').addEventListener('click', copyText);
   document.getElementById('link').addEventListener('click', copyLink);

@@ -50,8 +50,16 @@ TEST_F(Frame, FrameNStartsWithRefreshN) {
 TEST_F(Frame, DrawsTheTextFirstAndAddsTheSpritesOverIt) {
   ScrollCol = 4000;  // text and both hearts share pixels here
   RefreshScreen();
-  // The same frame by hand into the spare memory above the two pages.
+  // The same frame by hand into the spare memory above the two pages, the
+  // hearts back where they start and the mode as it stands.
+  const std::uint16_t width = ModeXWidth, height = ModeXHeight, scrw = Scrw,
+                      log_width = ModeXLogWidth, mode = Mode;
   reset_wave_to_load();
+  ModeXWidth = width;
+  ModeXHeight = height;
+  Scrw = scrw;
+  ModeXLogWidth = log_width;
+  Mode = mode;
   ScrollCol = 4000;
   HiddenPage = 32000;
   fill_page(32000, 0);

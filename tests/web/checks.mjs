@@ -54,6 +54,26 @@ export async function canvasPng(page) {
 // Microseconds as the key script writes milliseconds: 46000.25.
 export const exactMs = (us) => (us / 1000).toFixed(3).replace(/\.?0+$/, '');
 
+// The card's refresh grid: refresh k starts at floor(k 14368000 / 1007) µs.
+export const refreshStart = (k) => Math.floor((Math.max(0, k) * 14368000) / 1007);
+export const refreshAt = (t) => Math.floor(((t + 1) * 1007 - 1) / 14368000);
+
+// The moment the page's player holds at, once it holds at `want` (any when
+// undefined); µs.
+export const heldAt = async (page, want, what) =>
+  (
+    await page.waitFor(
+      (w) => window.zel.player && window.zel.player.held !== null && (w === null || window.zel.player.held === w) && [window.zel.player.held],
+      want === undefined ? null : want,
+      60000,
+      what,
+    )
+  )[0];
+
+// The whole millisecond of a --shot that shows the refresh starting at `us`
+// (a refresh lasts 14 ms).
+export const shotMs = (us) => Math.ceil(us / 1000);
+
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 export async function exitCode(page, timeout = 90000) {
@@ -369,6 +389,129 @@ export function engineChecks(engineName) {
         assert.deepEqual(await pageErrors(page), [], what);
         await page.close();
       }
+    });
+
+    test('the player: Pause holds the picture; a step forward, two back, a second back and Home show the headless shots of their moments', async () => {
+      const page = await open(server.url + 'wave.html');
+      await page.waitFor(() => window.zel && window.zel.frames > 0 && window.zel.typed && document.getElementById('moment').value > 3000, null, 30000, 'three seconds of wave');
+      await page.click('#pause');
+      const paused = await heldAt(page, undefined, 'paused');
+      assert.equal(await page.evaluate(() => document.getElementById('pause').textContent), 'Resume');
+      assert.match(await page.evaluate(() => document.getElementById('status').textContent), /^Paused at \d+\.\d{3} s$/);
+      const first = await canvasPng(page);
+      await sleep(1000);
+      assertSamePicture(await canvasPng(page), first, 'the canvas 1 s after the pause');
+      assert.equal(await page.evaluate(() => window.zel.player.held), paused, 'still held');
+
+      const k = refreshAt(paused);
+      const steps = [
+        ['#step-forward', refreshStart(k + 1)],
+        ['#step-back', refreshStart(k)],
+        ['#step-back', refreshStart(k - 1)],
+        ['ArrowLeft', refreshStart(refreshAt(refreshStart(k - 1) - 1e6))],
+        ['Home', 0],
+      ];
+      const shown = [];
+      for (const [how, moment] of steps) {
+        if (how.startsWith('#')) await page.click(how);
+        else await page.press(how);
+        await heldAt(page, moment, `${how} to ${moment} µs`);
+        shown.push(await shownPicture(page));
+      }
+      const want = headless('wave', steps.map(([, m], i) => `--shot=${shotMs(m)}:${i}.png`)).files;
+      steps.forEach(([how, moment], i) => {
+        const e = decodePng(want[`${i}.png`]);
+        assert.deepEqual(differingRows(shown[i], e), null, `${how}: the picture at ${exactMs(moment)} ms`);
+      });
+      assert.deepEqual(await pageErrors(page), []);
+      await page.close();
+    });
+
+    test('the player: going on after a seek back drops the later keys; a paused link opens held at its moment', async () => {
+      const page = await open(server.url + address('infoview', [['speed', speed], ['keys', '+46000 right +1500 right']]));
+      await page.waitFor(() => window.zel && window.zel.typed.length === 2 && window.zel.player === null && document.getElementById('moment').value > 48000, null, 60000, 'both keys');
+      await page.click('#pause');
+      await heldAt(page, undefined, 'paused');
+      const marks = await page.evaluate(() => window.zel.marks.map((m) => m.kind));
+      assert.ok(marks.includes('tone-on') && marks.includes('key-read'), `marks: ${marks}`);
+      // The slider, back to between the two keys.
+      const to = refreshStart(refreshAt(47000e3));
+      await page.evaluate(() => {
+        const slider = document.getElementById('moment');
+        slider.value = '47000';
+        slider.dispatchEvent(new Event('change'));
+      });
+      await heldAt(page, to, 'the slider to 47 s');
+      const wantAt = headless('infoview', ['--keys=@46000 right', `--shot=${shotMs(to)}:at.png`]).files;
+      assert.deepEqual(differingRows(await shownPicture(page), decodePng(wantAt['at.png'])), null, 'the picture at 47 s');
+      await page.click('#pause'); // "Resume"
+      await page.waitFor(() => window.zel.player.held === null, null, 10000, 'live again');
+      await sleep(500);
+      await page.click('#link');
+      const live = await page.waitFor(() => window.zel.link && window.zel.link.address, null, 10000, 'a link');
+      const liveQuery = new URL(live).search.slice(1);
+      assert.match(liveQuery, /^keys=@46000%20right&at=[\d.]+$/, 'the later key is gone');
+      const liveMoment = await page.evaluate(() => window.zel.link.moment);
+      const wantLive = headless('infoview', ['--keys=@46000 right', `--shot=${shotMs(refreshStart(refreshAt(liveMoment)))}:live.png`]).files;
+      assertSamePicture(await zelPng(page, 'link.picture'), wantLive['live.png'], 'going on without the later key');
+
+      // Paused again, a link: opened, it holds at its moment.
+      await page.click('#pause');
+      const moment = await heldAt(page, undefined, 'paused again');
+      await page.evaluate(() => (window.zel.link = null));
+      await page.click('#link');
+      const link = await page.waitFor(() => window.zel.link && window.zel.link.address, null, 10000, 'the paused link');
+      assert.ok(link.endsWith('&at=' + exactMs(moment) + '&paused'), link);
+      const sent = await zelPng(page, 'link.picture');
+      const receiver = await open(link);
+      await heldAt(receiver, moment, "the link's moment");
+      assertSamePicture(await zelPng(receiver, 'replayed.picture'), sent, "the picture at the paused link's moment");
+      const canvas = await canvasPng(receiver);
+      await sleep(1000);
+      assertSamePicture(await canvasPng(receiver), canvas, 'held 1 s later');
+      assert.match(await receiver.evaluate(() => document.getElementById('moment-shown').textContent), /^Paused at /);
+      for (const p of [page, receiver]) {
+        assert.deepEqual(await pageErrors(p), []);
+        await p.close();
+      }
+    });
+
+    test('the player: how long seeks take (58 s in, and 57 s back)', async (t) => {
+      for (const program of ['infoview', 'wave']) {
+        const page = await open(server.url + `${program}.html?at=1000&paused`);
+        await heldAt(page, undefined, `${program} held at 1 s`);
+        const times = {};
+        for (const [what, ms] of [['to 58 s', 58000], ['57 s back, to 1 s', 1000]]) {
+          const target = refreshStart(refreshAt(ms * 1000));
+          await page.evaluate((v) => {
+            const slider = document.getElementById('moment');
+            slider.max = String(Math.max(Number(slider.max), v));
+            slider.value = String(v);
+            slider.dispatchEvent(new Event('change'));
+          }, ms);
+          await heldAt(page, target, `${program} ${what}`);
+          times[what] = Math.round(await page.evaluate(() => window.zel.player.lastSeek.ms));
+        }
+        t.diagnostic(`${engineName} ${program}: ${JSON.stringify(times)} ms`);
+        assert.deepEqual(await pageErrors(page), []);
+        await page.close();
+      }
+    });
+
+    test('Smooth: over 10 s of wave every refresh of the card is shown once, in a frame of its own', async (t) => {
+      const page = await open(server.url + 'wave.html');
+      await page.waitFor(() => window.zel && window.zel.frames > 0, null, 30000, 'a picture');
+      await page.click('#smooth');
+      const start = Date.now();
+      const refreshes = 701; // 10 s of the card's 70.086 Hz
+      const count = await page.waitFor((n) => window.zel.smooth.refreshes >= n && { ...window.zel.smooth }, refreshes, 60000, '701 refreshes');
+      const wallS = (Date.now() - start) / 1000;
+      t.diagnostic(`${engineName}: ${JSON.stringify(count)} in ${wallS.toFixed(1)} s`);
+      assert.equal(count.skipped, 0, 'no refresh left out');
+      assert.equal(count.repeated, 0, 'no refresh shown twice');
+      await page.click('#smooth');
+      assert.deepEqual(await pageErrors(page), []);
+      await page.close();
     });
 
     test("refused as on the command line: a bad key word, a link's keys out of order, a path for a shot, two shots for one file", async () => {

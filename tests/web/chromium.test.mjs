@@ -150,6 +150,26 @@ describe('in chromium only', { concurrency: true }, () => {
     await wave.close();
   });
 
+  test("the player's controls: named, reached by Tab from the picture, axe-core finds nothing while paused", async () => {
+    const { page, errors, close } = await open(server.url + 'wave.html?at=5000&paused');
+    await page.waitForFunction(() => window.zel.player && window.zel.player.held !== null, null, { timeout: 30000 });
+    await assertAccessible(page, 'wave paused');
+    const names = await accessibleNames(page);
+    for (const name of ['Resume', 'Step back', 'Step forward', 'Moment', 'Paused at 5.000 s'])
+      assert.ok(names.includes(name), `the accessibility tree names ${name}`);
+    assert.equal(await page.locator('#moment').getAttribute('aria-valuetext'), '5.000 s');
+    // Tab from the picture comes round to each of them.
+    await page.locator('#screen').focus();
+    const reached = new Set();
+    for (let i = 0; i < 30; i++) {
+      await page.keyboard.press('Tab');
+      reached.add(await page.evaluate(() => document.activeElement.id));
+    }
+    for (const id of ['pause', 'step-back', 'step-forward', 'moment']) assert.ok(reached.has(id), `Tab reaches #${id}`);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
   // One test: the clipboard is the browser's, shared by its pages.
   test('Copy text and Copy link put the 25 rows and the link in the clipboard; .txt, .bin and .xb are downloads of the files the program wrote', async () => {
     const { page, context, errors, close } = await open(

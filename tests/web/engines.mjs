@@ -9,7 +9,8 @@
 //   evaluate(fn, arg)          fn runs in the page (may be async)
 //   waitFor(fn, arg, timeout)  polls fn until it gives something truthy
 //   press(key)                 a real key: 'Escape', 'Enter', 'Space',
-//                              'ArrowRight', 'ArrowDown', 'Tab', 'Shift+Tab'
+//                              'ArrowRight', 'ArrowDown', 'ArrowLeft', 'Home',
+//                              'Tab', 'Shift+Tab'
 //   click(selector)            a real click at the element's middle
 //   errors                     the console's errors and uncaught exceptions
 //   close()
@@ -218,7 +219,7 @@ async function webkitEngine() {
   mkdirSync(config);
   mkdirSync(join(copies, 'downloads'));
   writeFileSync(join(config, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${join(copies, 'downloads')}"\n`);
-  const keys = { Escape: Key.ESCAPE, Enter: Key.ENTER, Space: Key.SPACE, Tab: Key.TAB, ArrowRight: Key.ARROW_RIGHT, ArrowDown: Key.ARROW_DOWN };
+  const keys = { Escape: Key.ESCAPE, Enter: Key.ENTER, Space: Key.SPACE, Tab: Key.TAB, ArrowRight: Key.ARROW_RIGHT, ArrowDown: Key.ARROW_DOWN, ArrowLeft: Key.ARROW_LEFT, Home: Key.HOME };
   return {
     name: 'webkit',
     // For the server of webkit's served pages.

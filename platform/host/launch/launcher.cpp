@@ -7,7 +7,10 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/exit_status.h"
 #include "platform/host/formats/file_writer.h"
@@ -17,6 +20,7 @@
 #include "platform/host/launch/output_parts.h"
 #include "platform/host/options/options.h"
 #include "platform/host/run/emergency_end.h"
+#include "platform/host/run/player.h"
 #include "platform/host/run/run.h"
 #include "platform/host/run/stop_signals.h"
 #include "platform/services.h"
@@ -99,6 +103,9 @@ int check_outputs(const LaunchOptions& options, const std::string& name) {
   return status;
 }
 
+std::optional<int> run_once(const Program& program, Run& run, const std::string& name,
+                            std::vector<ScriptKey>& restart_keys);
+
 int run(const Program& program, const LaunchOptions& options) {
   const std::string name(program.name);
   // The parser took only names of the table; one of them may not be built.
@@ -113,8 +120,22 @@ int run(const Program& program, const LaunchOptions& options) {
   bool headless = false;
   std::unique_ptr<Frontend> host = make_host(options, name, headless);
   if (!host) return kExitNoHost;
-  Run run(std::move(host), options.keys, name);
-  add_outputs(run, options, headless);
+  // A seek back of the host's player (RunRestart) runs the program again
+  // from power-on with the keys it gives, in the same host.
+  std::vector<ScriptKey> keys = options.keys;
+  for (bool first = true;; first = false) {
+    Run run(std::move(host), std::move(keys), name);
+    if (first) add_outputs(run, options, headless);
+    std::optional<int> status = run_once(program, run, name, keys);
+    if (status) return *status;
+    host = run.release_frontend();
+  }
+}
+
+// One run of the program on a fresh Machine: its status, or nullopt when the
+// host asks for a fresh run with `restart_keys`.
+std::optional<int> run_once(const Program& program, Run& run, const std::string& name,
+                            std::vector<ScriptKey>& restart_keys) {
   Services services;
   ServicesScope scope(services);
   Machine& machine = services.machine;
@@ -124,6 +145,7 @@ int run(const Program& program, const LaunchOptions& options) {
   bool started = false;
   bool stopped = false;
   try {
+    if (program.reset) program.reset();
     services.power_on(name);
     run.start(machine);
     started = true;
@@ -132,6 +154,11 @@ int run(const Program& program, const LaunchOptions& options) {
       return run.write_files(machine, end_code, true);
     });
     program.entry();
+  } catch (RunRestart& restart) {
+    set_emergency_end({});
+    machine.host = nullptr;
+    restart_keys = std::move(restart.keys);
+    return std::nullopt;
   } catch (const ProgramEnd& end) {
     code = end.code;
   } catch (const RunStopped& stop) {

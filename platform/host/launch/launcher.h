@@ -20,6 +20,9 @@ struct Program {
   // For --help: what the program is and how it ends, and its own exit statuses.
   std::string_view about = {};
   std::span<const ExitStatus> exit_statuses = {};
+  // Sets the program's variables to their values at load, before every start:
+  // a player's seek back runs the program again in the same process.
+  void (*reset)() = nullptr;
 };
 
 int launch(const Program& program, int argc, char** argv);

@@ -244,6 +244,8 @@ constexpr std::string_view kAudioEndings[] = {".wav"};
 constexpr std::string_view kColourWords[] = {"auto", "24bit", "256", "16"};
 static_assert(std::size(kColourWords) == static_cast<std::size_t>(TerminalColours::k16) + 1);
 constexpr std::string_view kPictureWords[] = {"auto", "blocks", "chafa", "sixel", "kitty"};
+constexpr std::string_view kSyncWords[] = {"exact", "display"};
+static_assert(std::size(kSyncWords) == static_cast<std::size_t>(DisplaySync::kDisplay) + 1);
 static_assert(std::size(kPictureWords) == static_cast<std::size_t>(TerminalPicture::kKitty) + 1);
 
 // The options in --help's order. The --host row's choices are the host
@@ -319,6 +321,16 @@ constexpr OptionRow kOptions[] = {
     {.name = "--fullscreen",
      .take = take_flag<&LaunchOptions::fullscreen>,
      .help = "start the window fullscreen"},
+    {.name = "--sync",
+     .choices = kSyncWords,
+     .what = "sync",
+     .take = take_choice<&LaunchOptions::sync>,
+     .help = "what paces the window; exact (default): emulated time on the wall clock, the "
+             "display showing the card's refreshes that fall in its frames; display: one "
+             "refresh of the card in each frame of the display (its vsync, or 60 a second "
+             "where it has none), every refresh shown once, the sound following emulated "
+             "time: the run takes 70.086/60 times as long on a 60 Hz display (--speed does "
+             "not apply)"},
     {.name = "--colors",
      .choices = kColourWords,
      .what = "colour depth",
@@ -464,9 +476,20 @@ std::string usage_text(std::string_view program, std::span<const std::string_vie
       "-0001.mp4 and on, beside\n"
       "                       the screenshots (window; --record-size, --record-fps)\n"
       "  Ctrl+Pause           Ctrl-Break (window)\n"
+      "  Pause, F9            pause: the picture of that moment holds, no sound, the\n"
+      "                       title says \"Paused at 30.000 s\" (Pause in the window,\n"
+      "                       F9 in the terminal)\n"
       "  Ctrl-C               Ctrl-Break (terminal)\n"
       "  Ctrl-Z               stop the program, as job control does; fg goes on\n"
       "                       (terminal)\n"
+      "While paused the keys are the player's: . and , a refresh on and back, Right\n"
+      "and Left a second, PgUp and PgDn (or Up and Down) ten seconds, Home the start;\n"
+      "Space, or Pause (F9), goes on. Each step lands on a refresh start and shows\n"
+      "what --shot shows there: a later moment is run on to at full speed, an\n"
+      "earlier one is the run replayed from power-on with the keys it took before\n"
+      "that moment. Going on from an earlier moment drops the keys that came after\n"
+      "it. A run that writes files (--shot, --trace, --audio, --record, a Shift+F12\n"
+      "recording) only pauses and goes forward: its files follow one run.\n"
       "Once the program has ended, the window shows its last screen until a key or\n"
       "a close; in the terminal, the last screen stays above the shell's prompt.\n"
       "\n"

@@ -29,6 +29,9 @@ enum class TerminalColours { kAuto, kTrue, k256, k16 };
 // frame), or sixels or kitty graphics for both modes; in the order of
 // --picture's words.
 enum class TerminalPicture { kAuto, kBlocks, kChafa, kSixel, kKitty };
+// What paces the window (--sync's words): exact emulated time on the wall
+// clock, or the display's frames, one refresh of the card in each.
+enum class DisplaySync { kExact, kDisplay };
 
 struct Shot {
   std::optional<Micros> at_us;  // nullopt: 'end'
@@ -47,6 +50,7 @@ struct LaunchOptions {
   std::optional<int> record_fps;          // --record-fps; the format's default when absent
   double speed = 1.0;
   bool fullscreen = false;
+  DisplaySync sync = DisplaySync::kExact;
   TerminalColours colours = TerminalColours::kAuto;
   TerminalPicture picture = TerminalPicture::kAuto;
   bool help = false;

@@ -75,6 +75,9 @@ class Run final : public MachineHost {
 
   bool script_used_up() const { return script_.used_up(); }
 
+  // After the run: its host, for a fresh run of the program (a seek back).
+  std::unique_ptr<Frontend> release_frontend() { return std::move(frontend_); }
+
   // MachineHost.
   void pass_time(Machine& machine, Micros to_us) override;
   Micros next_event_us(const Machine& machine, Micros now_us) override;

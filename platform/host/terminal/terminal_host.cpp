@@ -4,6 +4,11 @@
 // the terminal takes them; at the end the last text screen stays on the
 // normal screen above the shell's prompt. Time passes as the real-time core
 // says (run/real_time_core.h); the terminal sleeps in poll() on its input.
+// F9 pauses (run/player.h): the terminal's title says the moment, the title
+// before pushed on the terminal's title stack and popped after (xterm, tmux,
+// kitty; a terminal without one keeps the moment's title), the keys are the
+// player's until it goes on; a seek back runs the program anew in this same
+// terminal.
 #include "platform/host/terminal/terminal_host.h"
 
 #include <unistd.h>
@@ -11,11 +16,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/exit_status.h"
 #include "platform/host/keys/key_stroke.h"
+#include "platform/host/run/player.h"
 #include "platform/host/run/real_time_core.h"
 #include "platform/host/run/run.h"
 #include "platform/host/run/stop_signals.h"
@@ -35,6 +43,8 @@ namespace {
 
 using SteadyClock = RealTimePace::WallClock;
 
+const KeyPress kPauseKey = *key_for_name("f9");
+
 // Rendering no more often than this (wall time): every refresh at speed 1
 // in text mode; half of them for pictures, which cost far more bytes.
 constexpr auto kTextFrameInterval = std::chrono::milliseconds(10);
@@ -52,7 +62,9 @@ std::uint64_t steady_us() {
 class TerminalHost final : public Frontend, private RealTimeDevice {
  public:
   TerminalHost(const LaunchOptions& options, std::string_view program_name)
-      : program_name_(program_name), core_(options.speed, *this) {}
+      : program_name_(program_name),
+        core_(options.speed, *this),
+        player_(back_refused_for(options)) {}
 
   ~TerminalHost() override {
     session_.restore();
@@ -77,23 +89,32 @@ class TerminalHost final : public Frontend, private RealTimeDevice {
 
   void start(Machine& machine) override {
     core_.anchor(machine);
+    // A fresh run of the player's shows nothing until its moment.
+    if (player_.start(machine)) return;
     decoder_.feed(early_keys_, steady_us(), keys_);
     type_keys(machine);
     render(machine);
   }
 
   void pass_time(Machine& machine, Micros to_us) override {
+    if (player_.holds_here(machine, core_.keys_due(machine))) hold(machine);
+    if (player_.running_on(to_us)) return;
     core_.pass_time(machine, to_us, run()->next_event_us(machine, machine.now_us()));
   }
 
   // Keys typed during a sleep wait for the moment they came at.
   void on_time(Machine& machine) override {
+    if (player_.running_on()) {
+      typed_.clear();  // not the run's: it goes to a moment with the keys it took
+      return;
+    }
     if (!core_.keys_due(machine)) return;
     for (const KeyStroke& stroke : typed_) type_stroke(machine, stroke);
     typed_.clear();
   }
 
   void on_refresh(Machine& machine) override {
+    if (player_.running_on()) return;
     if (core_.picture_holds(machine) && !resized_) return;
     const SteadyClock::time_point now = SteadyClock::now();
     const auto interval = machine.vga.graphics_mode() ? kPictureFrameInterval : kTextFrameInterval;
@@ -122,6 +143,7 @@ class TerminalHost final : public Frontend, private RealTimeDevice {
   // terminal's normal screen and the terminal is given back.
   void end(Machine& machine, const RunEnd&) override {
     if (session_.is_open()) {
+      restore_title();
       // An answer still on its way would land on the shell's command line.
       const SteadyClock::time_point until = SteadyClock::now() + std::chrono::milliseconds(500);
       while (pacer_->awaiting() && session_.has_input() && !input_closed_ &&
@@ -235,11 +257,73 @@ class TerminalHost final : public Frontend, private RealTimeDevice {
         pacer_->answered();
       else if (k.suspend)
         suspend_asked = true;
+      else if (!k.ctrl_break && k.key == kPauseKey)
+        press_pause();
+      else if (player_.held() || player_.running_on())
+        player_key(k);
       else
         typed_.push_back(k);
     }
     keys_.clear();
     if (suspend_asked) suspend(machine);
+  }
+
+  void press_pause() {
+    if (player_.held() || player_.running_on())
+      moves_.push_back(PlayerMove::kGoOn);
+    else
+      player_.ask_pause();
+  }
+
+  void player_key(const KeyStroke& stroke) {
+    if (stroke.ctrl_break) return;
+    if (const std::optional<PlayerMove> move = player_move_of(stroke.key)) moves_.push_back(*move);
+  }
+
+  // Held at the moment the player stands at: its picture, no keys for the
+  // program, until the player goes on or runs on to a later moment; a seek
+  // back throws RunRestart.
+  void hold(Machine& machine) {
+    typed_.clear();
+    resized_ = true;  // the whole screen of that moment
+    render(machine);
+    show_title();
+    for (;; wait_for_terminal(machine, std::chrono::milliseconds(250))) {
+      if (const int signal = StopSignals::pending())
+        throw RunStopped{kExitSignalBase + signal, StopSignals::describe(signal)};
+      if (resized_) render(machine);
+      // Moves pressed on the way here first.
+      while (!moves_.empty()) {
+        const PlayerMove move = moves_.front();
+        moves_.pop_front();
+        switch (player_.move(move)) {
+          case Player::Step::kHold:
+            show_title();
+            break;
+          case Player::Step::kRunOn:
+            return;
+          case Player::Step::kGoOn:
+            restore_title();
+            core_.resume(machine);
+            return;
+        }
+      }
+    }
+  }
+
+  // The moment in the terminal's title, the title before pushed on its stack.
+  void show_title() {
+    std::string out;
+    if (!title_pushed_) out += "\033[22;0t";
+    title_pushed_ = true;
+    out += "\033]2;" + player_.title(program_name_) + "\a";
+    output_.send(out);
+  }
+
+  void restore_title() {
+    if (!title_pushed_) return;
+    title_pushed_ = false;
+    output_.send("\033[23;0t");
   }
 
   void render(Machine& machine) {
@@ -269,6 +353,9 @@ class TerminalHost final : public Frontend, private RealTimeDevice {
   bool tmux_ = false;  // pictures go through tmux
   bool resized_ = false;
   bool input_closed_ = false;
+  Player player_;
+  std::deque<PlayerMove> moves_;  // the player's keys while held
+  bool title_pushed_ = false;
 };
 
 std::unique_ptr<Frontend> make_terminal_host(const LaunchOptions& options,

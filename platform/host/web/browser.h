@@ -52,6 +52,22 @@ void web_trace_line(const char* line);
 // How far the replay to a link's moment has come; now_us >= to_us: there,
 // and live from now on.
 void web_replay_progress(double now_us, double to_us);
+// The player. Whether the page asks the run to pause where it stands.
+int web_pause_asked();
+// While paused: -2 go on, a moment (us, >= 0) to run on to and hold at, or
+// -1 when the page asks nothing.
+double web_player_ask();
+// The run holds at `at_us`; -1: it goes on.
+void web_paused(double at_us);
+// An event of the run for the player's marks: "mode" (value: the mode),
+// "tone-on" (the pitch asked, Hz) or "key-read" (the key's word).
+void web_event(double t_us, const char* kind, const char* value);
+// Smooth: whether the page's animation frames pace the run; the refresh to
+// show at the next animation frame; the last refresh an animation frame
+// showed.
+int web_smooth_wanted();
+void web_smooth_frame(double refresh);
+double web_smooth_shown();
 // A passing line for the page's status (a shot the page asked for and did
 // not get, and why).
 void web_note(const char* text);

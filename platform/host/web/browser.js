@@ -51,6 +51,27 @@ mergeInto(LibraryManager.library, {
   web_replay_progress: function (now, to) {
     Module.page.replayProgress(now, to);
   },
+  web_pause_asked: function () {
+    return Module.page.pauseAsked() ? 1 : 0;
+  },
+  web_player_ask: function () {
+    return Module.page.playerAsk();
+  },
+  web_paused: function (at) {
+    Module.page.paused(at);
+  },
+  web_event: function (t, kind, value) {
+    Module.page.event(t, UTF8ToString(kind), UTF8ToString(value));
+  },
+  web_smooth_wanted: function () {
+    return Module.page.smoothWanted() ? 1 : 0;
+  },
+  web_smooth_frame: function (refresh) {
+    Module.page.smoothFrame(refresh);
+  },
+  web_smooth_shown: function () {
+    return Module.page.smoothShown();
+  },
   web_note: function (text) {
     Module.page.note(UTF8ToString(text));
   },

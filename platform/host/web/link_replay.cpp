@@ -10,13 +10,22 @@ namespace pc::host {
 namespace {
 
 std::optional<Micros> g_asked_us;
+bool g_hold = false;
 
 }  // namespace
 
 void LinkReplay::ask(Micros to_us) { g_asked_us = to_us; }
+void LinkReplay::ask_hold() { g_hold = true; }
 
 void LinkReplay::start() {
-  to_us_ = g_asked_us;
+  to_us_ = g_hold ? std::optional(g_asked_us.value_or(0)) : g_asked_us;
+  hold_ = g_hold;
+  next_yield_ = WallClock::now() + kYield;
+}
+
+void LinkReplay::run_on_to(Micros to_us) {
+  to_us_ = to_us;
+  hold_ = true;
   next_yield_ = WallClock::now() + kYield;
 }
 
@@ -32,6 +41,7 @@ void LinkReplay::end() {
   const Micros to = *to_us_;
   to_us_.reset();
   just_ended_ = true;
+  reached_us_ = to;
   web_replay_progress(static_cast<double>(to), static_cast<double>(to));
 }
 
@@ -53,7 +63,7 @@ bool LinkReplay::draws(const Machine& machine) {
   // The last refresh before the moment, what the link's sender saw, is drawn
   // even in a hidden tab; the others only after a look at the page.
   if (next_refresh_start_us(machine.now_us()) > *to_us_) return true;
-  if (web_page_hidden()) return false;
+  if (web_page_hidden() || hold_) return false;
   return std::exchange(show_next_refresh_, false);
 }
 

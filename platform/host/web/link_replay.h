@@ -3,7 +3,10 @@
 // come from the link's key script), the page given back every kYield for its
 // progress line. Only the last refresh before the moment is drawn (and one
 // after each of those yields), so that the picture there is the one the
-// link's sender saw. From there on, the run goes on live at its speed.
+// link's sender saw. From there on, the run goes on live at its speed, or,
+// for the page's player, holds there (web_hold): such a replay draws no
+// picture but the moment's own, and the player may ask for a later moment
+// from there (run_on_to).
 #pragma once
 
 #include <chrono>
@@ -28,6 +31,8 @@ class LinkReplay {
   // Before main (the page's web_replay_to): the run replays to `to_us`. The
   // module is made afresh for every run.
   static void ask(Micros to_us);
+  // Before main: the run holds at the moment (at power-on, with none asked).
+  static void ask_hold();
 
   // Takes the moment asked for, if any, as the run starts.
   void start();
@@ -40,6 +45,15 @@ class LinkReplay {
   // The moment is reached (or the run ended before it): live from here.
   void end();
   bool ended() { return std::exchange(just_ended_, false); }
+  // The moment the replay reached, and whether the run holds there (once).
+  Micros reached_us() const { return reached_us_; }
+  bool take_hold() { return std::exchange(hold_, false); }
+  // Whether the replay shows only its moment's picture.
+  bool holds() const { return hold_; }
+  // The program ended before the moment: nothing to hold at.
+  void drop_hold() { hold_ = false; }
+  // Held: on to a later moment, without sleeping, and held there.
+  void run_on_to(Micros to_us);
 
   // A stretch of the replay passed: the page gets the thread back when due.
   void after_stretch(const Machine& machine);
@@ -51,6 +65,8 @@ class LinkReplay {
   WallClock::time_point next_yield_{};
   bool show_next_refresh_ = false;  // a picture at the next refresh, after a yield
   bool just_ended_ = false;
+  bool hold_ = false;
+  Micros reached_us_ = 0;
 };
 
 }  // namespace pc::host

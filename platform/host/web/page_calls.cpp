@@ -47,6 +47,10 @@ EMSCRIPTEN_KEEPALIVE int web_replay_to(const char* ms) {
   return 1;
 }
 
+// Before main, after web_replay_to (or alone, for power-on): the run holds at
+// the moment instead of going on live.
+EMSCRIPTEN_KEEPALIVE void web_hold() { pc::host::LinkReplay::ask_hold(); }
+
 // The page asks for a shot of the screen, written to `name` (its ending picks
 // the form, as --shot's) at the next whole millisecond (page_shots.h).
 EMSCRIPTEN_KEEPALIVE void web_ask_shot(const char* name) { pc::host::PageShots::ask(name); }

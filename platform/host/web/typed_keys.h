@@ -10,6 +10,8 @@
 //      key typed at a look; the 0000h key that Ctrl-Break leaves is
 //      ctrl-break, as a trace's is read; and every event as the line a
 //      --trace file holds, for the page's download of the run.
+//      The events the page's player marks on its slider (mode sets, tones,
+//      key reads) go with them.
 #pragma once
 
 #include "platform/trace.h"

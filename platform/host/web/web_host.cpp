@@ -8,6 +8,18 @@
 // types them (run.h). "Run again" ends the run with status 130, as closing
 // the window does; a program that ends leaves its last screen and DOS's
 // prompt until the page runs it again.
+//
+// The player: a pause the page asks for holds the run where it stands (the
+// picture of its last refresh, no sound, no keys, emulated time still) until
+// the page says go on, or asks for a later moment, replayed to without
+// sleeping and held there. Earlier moments are fresh modules, replayed to
+// the moment with the keys before it and held (link_replay.h).
+//
+// Smooth (the page's choice): the page's animation frames pace the run
+// instead of the wall clock. Each refresh start waits for the next animation
+// frame to show its picture, so that every refresh of the card is one frame
+// of the screen's; emulated time then runs at the screen's rate over the
+// card's (60/70.086 on a 60 Hz screen), and the sound follows emulated time.
 #include "platform/host/web/web_host.h"
 
 #include <algorithm>
@@ -43,6 +55,8 @@ using WallClock = RealTimePace::WallClock;
 constexpr auto kShortestSleep = std::chrono::milliseconds(4);
 constexpr int kCtrlBreakStroke = 1 << 16;
 constexpr double kUntilWoken = -1;
+// web_player_ask()'s answer for "go on" (a moment is >= 0, nothing asked -1).
+constexpr double kGoOn = -2;
 
 double ms_until(WallClock::time_point target) {
   return std::chrono::duration<double, std::milli>(target - WallClock::now()).count();
@@ -62,13 +76,22 @@ class WebHost final : public Frontend, private RealTimeDevice {
     run()->add(std::move(shots));
     replay_.start();
     core_.anchor(machine);
-    present(machine.vga, machine.refresh(), true);
+    // A held replay shows only its moment's picture: power-on's for a
+    // moment within the first refresh.
+    if (!replay_.holds() || refresh_at(replay_.to_us()) == 0)
+      present(machine.vga, machine.refresh(), true);
   }
 
   void pass_time(Machine& machine, Micros to_us) override {
+    if (!replay_.active() && web_pause_asked()) hold(machine, machine.now_us());
     if (replaying(machine, to_us)) {
       audio_.skip_until(machine.speaker.history(), to_us);
       replay_.after_stretch(machine);
+      return;
+    }
+    if (smooth(machine)) {
+      if (web_restart_asked()) throw RunStopped{kExitInterrupted, ""};
+      audio_.fill_until(machine.speaker.history(), to_us);
       return;
     }
     core_.pass_time(machine, to_us, run()->next_event_us(machine, machine.now_us()));
@@ -87,6 +110,11 @@ class WebHost final : public Frontend, private RealTimeDevice {
       if (replay_.draws(machine)) present(machine.vga, machine.refresh(), false);
       return;
     }
+    if (smooth(machine)) {
+      present(machine.vga, machine.refresh(), false);
+      show_in_next_frame(machine);
+      return;
+    }
     if (web_page_hidden() || core_.picture_holds(machine)) return;
     present(machine.vga, machine.refresh(), false);
     core_.looked(machine, frames_.next_change());
@@ -96,6 +124,8 @@ class WebHost final : public Frontend, private RealTimeDevice {
     while (machine.keyboard.empty()) {
       if (replaying(machine, machine.now_us() + 1))
         machine.wait_until(replay_.to_us());
+      else if (smooth(machine))
+        machine.wait_until(next_refresh_start_us(machine.now_us()));
       else
         RealTimeCore::key_wait_step(machine);
     }
@@ -106,9 +136,11 @@ class WebHost final : public Frontend, private RealTimeDevice {
   // program left it): DOS's prompt follows, and the screen stays until the
   // page runs it again; shots asked for meanwhile are taken of it.
   void end(Machine& machine, const RunEnd& end) override {
+    replay_.drop_hold();  // the program ended before the moment
     replay_.end();
     if (web_restart_asked()) return;
     end.show_prompt();
+    web_moment(static_cast<double>(machine.now_us()));  // the end of the run, for the player
     web_run_ended(end.exit_code);
     core_.hold_end(
         machine, [] { return web_restart_asked() != 0; },
@@ -154,11 +186,60 @@ class WebHost final : public Frontend, private RealTimeDevice {
     web_sleep(ms);
   }
 
-  bool replaying(const Machine& machine, Micros to_us) {
-    const bool replaying = replay_.replaying(machine, to_us);
-    // Live from the link's moment, on the wall clock of now.
-    if (replay_.ended()) core_.resume(machine);
-    return replaying;
+  bool replaying(Machine& machine, Micros to_us) {
+    for (;;) {
+      const bool replaying = replay_.replaying(machine, to_us);
+      if (!replay_.ended()) return replaying;
+      // Held at the moment (the player may ask for a later one), or live
+      // from it on the wall clock of now.
+      if (!replay_.take_hold()) {
+        core_.resume(machine);
+        return false;
+      }
+      hold(machine, replay_.reached_us());
+      if (!replay_.active()) return false;
+    }
+  }
+
+  // Paused at `at_us` (the machine's clock, or a moment ahead of it that
+  // nothing happens before): the picture holds, emulated time stands, no
+  // sound is made and the user's keys are dropped, until the page says go on
+  // (live on the wall clock of then) or asks for a later moment.
+  void hold(Machine& machine, Micros at_us) {
+    web_paused(static_cast<double>(at_us));
+    for (;;) {
+      web_moment(static_cast<double>(at_us));
+      web_sleep(kUntilWoken);
+      if (web_restart_asked()) throw RunStopped{kExitInterrupted, ""};
+      drop_live_input();
+      const double ask = web_player_ask();
+      if (ask == kGoOn) break;
+      if (ask >= 0 && static_cast<Micros>(ask) > at_us) {
+        replay_.run_on_to(static_cast<Micros>(ask));
+        return;
+      }
+    }
+    web_paused(-1);
+    audio_.skip_until(machine.speaker.history(), machine.now_us());
+    core_.resume(machine);
+  }
+
+  // Whether the page's animation frames pace the run (Smooth); a change back
+  // to the wall clock takes it up at the moment the run stands at.
+  bool smooth(const Machine& machine) {
+    const bool now = web_smooth_wanted() != 0;
+    if (smooth_ && !now) core_.resume(machine);
+    smooth_ = now;
+    return smooth_;
+  }
+
+  // Smooth: the refresh just begun is shown in the page's next animation
+  // frame, and the run waits for it there (a key or a pause wakes it early,
+  // and it sleeps on).
+  void show_in_next_frame(const Machine& machine) {
+    const auto refresh = static_cast<double>(machine.refresh());
+    web_smooth_frame(refresh);
+    while (web_smooth_shown() < refresh && web_smooth_wanted()) sleep(machine, kUntilWoken);
   }
 
   void present(const Vga& vga, std::uint64_t refresh, bool force) {
@@ -207,6 +288,7 @@ class WebHost final : public Frontend, private RealTimeDevice {
   std::vector<std::uint32_t> rgba_;
   std::string text_;         // as the page last had it
   std::deque<int> strokes_;  // taken from the page (web_take_stroke), for on_time
+  bool smooth_ = false;      // the page's animation frames pace the run
 };
 
 std::unique_ptr<Frontend> make_web_host(const LaunchOptions& options, std::string_view,

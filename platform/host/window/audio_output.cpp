@@ -70,6 +70,21 @@ void AudioOutput::pull(WallClock::time_point at, float* out, std::size_t frames)
   synth_.render(history_, out, frames);
 }
 
+void AudioOutput::pause() {
+  if (device_open_) device_->close();
+  device_open_ = false;
+}
+
+void AudioOutput::start_afresh() {
+  pause();
+  const std::lock_guard<std::mutex> lock(mutex_);
+  history_.clear();
+  paced_ = false;
+  synth_ = SpeakerSynth(speed_);
+  handed_ = 0;
+  sounded_until_us_ = 0;
+}
+
 void AudioOutput::close() {
   if (device_open_) device_->close();
   device_open_ = false;

@@ -52,6 +52,12 @@ class AudioOutput {
   // the speaker sounds, closes it after kLinger of silence.
   void hand_over(const std::vector<ToneChange>& history, Micros until_us, const RealTimePace& pace);
   void close();
+  // The run is paused: the device closes (it opens again when the speaker
+  // next sounds).
+  void pause();
+  // A fresh run on a Machine powered on anew: its speaker's history from the
+  // start.
+  void start_afresh();
 
   bool device_open() const { return device_open_; }
 

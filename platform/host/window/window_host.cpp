@@ -5,6 +5,13 @@
 // (run/real_time_core.h); the window sleeps in its events' poll.
 // Closing the window, or losing it (x_display.h), ends the run with status
 // 130 (128 + SIGINT), apart from the programs' and the launcher's codes.
+// The Pause key pauses (run/player.h): the window's title says the moment,
+// the keys are the player's until it goes on; a seek back runs the program
+// anew in this same window.
+// --sync=display: each refresh start presents its picture and waits for the
+// display's next frame (its vsync, or a 60 Hz tick where the display gives
+// no rate), so every refresh is shown once; emulated time then runs at the
+// display's rate over the card's, and the sound with it.
 #include "platform/host/window/window_host.h"
 
 #include <SDL.h>
@@ -19,6 +26,7 @@
 #include "platform/exit_status.h"
 #include "platform/host/keys/key_stroke.h"
 #include "platform/host/outputs/record/record_part.h"
+#include "platform/host/run/player.h"
 #include "platform/host/run/real_time_core.h"
 #include "platform/host/run/run.h"
 #include "platform/host/run/stop_signals.h"
@@ -39,6 +47,22 @@ namespace {
 
 using WallClock = RealTimePace::WallClock;
 
+constexpr double kAssumedDisplayHz = 60;
+constexpr auto kDrainWhileRunningOn = std::chrono::milliseconds(10);
+
+// The frames a second that pace --sync=display.
+double frame_rate(const WindowPicture& picture) {
+  return picture.display_hz() > 0 ? picture.display_hz() : kAssumedDisplayHz;
+}
+
+// Emulated time against the wall clock: --speed, or with --sync=display one
+// refresh of the card in each frame of the display.
+double pace_speed(const LaunchOptions& options, const WindowPicture& picture) {
+  if (options.sync != DisplaySync::kDisplay) return options.speed;
+  return frame_rate(picture) * static_cast<double>(kRefreshNumeratorUs) /
+         static_cast<double>(kRefreshDenominator) / 1e6;
+}
+
 class WindowHost final : public Frontend, private RealTimeDevice {
  public:
   WindowHost(const LaunchOptions& options, std::string program, SDL_Window* window,
@@ -46,14 +70,19 @@ class WindowHost final : public Frontend, private RealTimeDevice {
       : program_(std::move(program)),
         window_(window),
         picture_(window, std::move(presenter)),
-        audio_(options.speed, std::make_unique<SdlAudioDevice>()),
-        core_(options.speed, *this),
+        audio_(pace_speed(options, picture_), std::make_unique<SdlAudioDevice>()),
+        core_(pace_speed(options, picture_), *this),
         fullscreen_(window),
         events_(
             window, [this](const SDL_Event& event) { handle_event(event); },
             [this] { return stopping(); }),
         record_size_(options.record_size),
-        record_fps_(options.record_fps) {
+        record_fps_(options.record_fps),
+        display_sync_(options.sync == DisplaySync::kDisplay),
+        paced_by_vsync_(picture_.display_hz() > 0 && picture_.vsync()),
+        frame_period_(std::chrono::duration_cast<WallClock::duration>(
+            std::chrono::duration<double>(1.0 / frame_rate(picture_)))),
+        player_(back_refused_for(options)) {
     if (options.fullscreen) {
       // Made hidden, so that it is first seen fullscreen, either way.
       toggle_fullscreen();
@@ -76,19 +105,50 @@ class WindowHost final : public Frontend, private RealTimeDevice {
 
   void start(Machine& machine) override {
     core_.anchor(machine);
+    // A fresh run of the player's shows nothing until its moment.
+    if (player_.start(machine)) {
+      audio_.start_afresh();
+      return;
+    }
     picture_.show_if_changed(machine.vga, machine.refresh(), true);
   }
 
   void pass_time(Machine& machine, Micros to_us) override {
+    if (player_.holds_here(machine, core_.keys_due(machine))) hold(machine);
+    if (player_.running_on(to_us)) {
+      // The window's events now and then only: a minute goes by in a few
+      // thousand stretches.
+      if (const auto now = WallClock::now(); now >= next_drain_) {
+        next_drain_ = now + kDrainWhileRunningOn;
+        events_.drain_if_due();
+        if (stopping() && quit_) stop();  // a stop signal: the Run stops the run
+      }
+      return;
+    }
+    if (display_sync_) {
+      // The frames pace the run (on_refresh): the sound is handed on as it is made.
+      audio_.hand_over(machine.speaker.history(), to_us, core_.pace());
+      events_.drain_if_due();
+      if (stopping()) stop();
+      return;
+    }
     core_.pass_time(machine, to_us, run()->next_event_us(machine, machine.now_us()));
     if (quit_) stop();  // a stop signal: the Run stops the run at its next wait
   }
 
   void on_time(Machine& machine) override {
-    if (core_.keys_due(machine)) type_live_input(machine);
+    if (player_.running_on())
+      live_input_.clear();  // not the run's: it goes to a moment with the keys it took
+    else if (core_.keys_due(machine))
+      type_live_input(machine);
   }
 
   void on_refresh(Machine& machine) override {
+    if (player_.running_on()) return;
+    if (display_sync_) {
+      show_frame(machine);
+      return;
+    }
     if (core_.picture_holds(machine) && picture_.settled(WallClock::now())) return;
     if (picture_.on_refresh(machine.vga, machine.refresh()))
       core_.looked(machine, picture_.next_change());
@@ -109,6 +169,7 @@ class WindowHost final : public Frontend, private RealTimeDevice {
   // window stays until it is dismissed.
   void end(Machine& machine, const RunEnd& end) override {
     audio_.close();
+    SDL_SetWindowTitle(window_, program_.c_str());  // ended on the way to a moment
     if (!quit_ && !end.stopped) {
       end.show_prompt();
       wait_for_dismissal(machine);
@@ -127,6 +188,64 @@ class WindowHost final : public Frontend, private RealTimeDevice {
   }
   void sound_jumped(Machine& machine, Micros until_us) override {
     audio_.hand_over(machine.speaker.history(), until_us, core_.pace());
+  }
+
+  // --sync=display: this refresh in a frame of the display's own, waited for;
+  // emulated time stands at the refresh start as of now, for the sound.
+  void show_frame(Machine& machine) {
+    picture_.show_if_changed(machine.vga, machine.refresh(), true);
+    if (!paced_by_vsync_) {
+      const WallClock::time_point now = WallClock::now();
+      next_frame_ += frame_period_;
+      if (next_frame_ < now - frame_period_) next_frame_ = now;  // late: from now on
+      events_.sleep_until(next_frame_);
+    }
+    core_.resume(machine);
+  }
+
+  // Held at the moment the player stands at: its picture (blink phases
+  // too), no sound, no keys for the program, until the player goes on or
+  // runs on to a later moment; a seek back throws RunRestart.
+  void hold(Machine& machine) {
+    audio_.pause();
+    live_input_.clear();
+    picture_.show_if_changed(machine.vga, machine.refresh(), true);
+    core_.looked(machine, picture_.next_change());
+    SDL_SetWindowTitle(window_, player_.title(program_).c_str());
+    for (;; events_.sleep_until_events(picture_.next_look(WallClock::now()))) {
+      if (stopping() && quit_) stop();
+      if (const int signal = StopSignals::pending())
+        throw RunStopped{kExitSignalBase + signal, StopSignals::describe(signal)};
+      if (!picture_.settled(WallClock::now()))
+        picture_.show_if_changed(machine.vga, machine.refresh(), false);
+      // Moves pressed on the way here first.
+      while (!moves_.empty()) {
+        const PlayerMove move = moves_.front();
+        moves_.pop_front();
+        switch (player_.move(move)) {
+          case Player::Step::kHold:
+            SDL_SetWindowTitle(window_, player_.title(program_).c_str());
+            break;
+          case Player::Step::kRunOn:
+            return;
+          case Player::Step::kGoOn:
+            SDL_SetWindowTitle(window_, program_.c_str());
+            core_.resume(machine);
+            return;
+        }
+      }
+    }
+  }
+
+  // A key for the program, or the player's while held (or on the way to a
+  // moment: those wait for it).
+  void key_typed(const KeyStroke& stroke) {
+    if (!player_.held() && !player_.running_on()) {
+      live_input_.push_back(stroke);
+    } else if (!stroke.ctrl_break) {
+      if (const std::optional<PlayerMove> move = player_move_of(stroke.key))
+        moves_.push_back(*move);
+    }
   }
 
   [[noreturn]] void stop() {
@@ -156,7 +275,7 @@ class WindowHost final : public Frontend, private RealTimeDevice {
       case SDL_TEXTINPUT:
         if (!ended_) {
           if (auto key = map_text_input(event.text.text, static_cast<Uint16>(SDL_GetModState())))
-            live_input_.push_back(KeyStroke{false, *key});
+            key_typed(KeyStroke{false, *key});
         }
         break;
       default:
@@ -164,10 +283,17 @@ class WindowHost final : public Frontend, private RealTimeDevice {
     }
   }
 
-  // Ctrl+Break is Ctrl-Break; Alt+Enter and F11 toggle fullscreen; F12 writes
-  // a screenshot; Shift+F12 starts and stops a recording. After the end, any
-  // other key dismisses the last screen.
+  // Ctrl+Break is Ctrl-Break; Pause pauses and goes on; Alt+Enter and F11
+  // toggle fullscreen; F12 writes a screenshot; Shift+F12 starts and stops a
+  // recording. After the end, any other key dismisses the last screen.
   void on_key_down(const SDL_Keysym& keysym, bool repeat) {
+    if (!ended_ && !repeat && pc_key(keysym) == PcKey::kPause && (keysym.mod & KMOD_CTRL) == 0) {
+      if (player_.held() || player_.running_on())
+        moves_.push_back(PlayerMove::kGoOn);
+      else
+        player_.ask_pause();
+      return;
+    }
     const KeyDownAction action = map_key_down(keysym);
     switch (action.host) {
       case HostKey::kToggleFullscreen:
@@ -183,7 +309,7 @@ class WindowHost final : public Frontend, private RealTimeDevice {
         if (ended_)
           dismissed_ = true;
         else
-          live_input_.push_back(KeyStroke{true, {}});
+          key_typed(KeyStroke{true, {}});
         return;
       case HostKey::kNone:
         break;
@@ -192,7 +318,7 @@ class WindowHost final : public Frontend, private RealTimeDevice {
       if (!repeat && !is_modifier_key(pc_key(keysym))) dismissed_ = true;
       return;
     }
-    if (action.key) live_input_.push_back(KeyStroke{false, *action.key});
+    if (action.key) key_typed(KeyStroke{false, *action.key});
   }
 
   void type_live_input(Machine& machine) {
@@ -229,6 +355,7 @@ class WindowHost final : public Frontend, private RealTimeDevice {
         return;
       }
       recording_key_ = key.get();
+      player_.refuse_back("no step back while a recording is made");
       run()->add(std::move(key));
     }
     recording_key_->press();
@@ -266,6 +393,14 @@ class WindowHost final : public Frontend, private RealTimeDevice {
   RecordingKey* recording_key_ = nullptr;  // the run's, from the first Shift+F12 on
   TakenName recording_name_;               // the name of its latest recording
 
+  const bool display_sync_;
+  const bool paced_by_vsync_;
+  const WallClock::duration frame_period_;
+  WallClock::time_point next_frame_{};
+  WallClock::time_point next_drain_{};  // on the way to a moment: when events are read next  //
+                                        // --sync=display without vsync: the next frame's tick
+  Player player_;
+  std::deque<PlayerMove> moves_;  // the player's keys while held
   std::deque<KeyStroke> live_input_;
   bool quit_ = false;
   bool closed_by_user_ = false;

@@ -17,7 +17,7 @@ WindowPicture::WindowPicture(SDL_Window* window, std::unique_ptr<FramePresenter>
   SDL_DisplayMode mode{};
   double hz = kAssumedMonitorHz;
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
-    hz = mode.refresh_rate;
+    hz = display_hz_ = mode.refresh_rate;
   monitor_period_ = std::chrono::microseconds(static_cast<long>(1e6 / hz));
 }
 

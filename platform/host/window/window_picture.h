@@ -58,12 +58,17 @@ class WindowPicture {
   WallClock::time_point next_look(WallClock::time_point now);
 
   const Picture& shown() const { return frames_.shown(); }
+  // The display's refresh rate as it gives it (0: it gives none, as Xvfb),
+  // and whether a present waits for its vertical blank.
+  double display_hz() const { return display_hz_; }
+  bool vsync() const { return presenter_->vsync(); }
   // Before the window goes: the presenter's renderer goes first.
   void close() { presenter_.reset(); }
 
  private:
   std::unique_ptr<FramePresenter> presenter_;
   FrameTracker frames_;
+  double display_hz_ = 0;
   WallClock::duration monitor_period_{};
   WallClock::time_point next_present_{};
   WallClock::time_point redraw_until_{};

@@ -68,6 +68,15 @@ std::vector<std::string> headless_screen(const std::string& program, const std::
   return lines_of(read_file(shot));
 }
 
+// The 25 rows of a headless run's shot at `ms`, with the same keys.
+std::vector<std::string> headless_screen_at(const std::string& program, const std::string& keys,
+                                            long ms, const std::string& name) {
+  const std::string shot = kOutDir + "/" + name + ".txt";
+  run(quote(program) + " --host=headless --keys=" + quote(keys) + " --shot=" + std::to_string(ms) +
+      ":" + quote(shot) + " 2>/dev/null");
+  return lines_of(read_file(shot));
+}
+
 std::vector<std::string> without_trailing_blank_rows(std::vector<std::string> rows) {
   while (!rows.empty() && rows.back().empty()) rows.pop_back();
   return rows;
@@ -459,6 +468,80 @@ TEST_F(TerminalHostInTmux, ARunReplayedFromItsTraceIsTheSameRun) {
                               "\"ch\": 0, \"scan\": 80}", "\"ch\": 0, \"scan\": 80}",
                               "\"ch\": 0, \"scan\": 81}", "\"ch\": 0, \"scan\": 0}"};
   for (std::size_t i = 0; i < typed.size(); ++i) EXPECT_EQ(typed[i].second, keys[i]) << i;
+}
+
+// F9 pauses: the pane holds, its title says the moment, and each step
+// shows the headless shot within the refresh held; going on from between the
+// two keys drops the later one, and the title is the one from before again.
+TEST_F(TerminalHostInTmux, F9PausesStepsAndSeeksAndGoingOnDropsTheLaterKeys) {
+  Tmux t(100, 32, "player");
+  const std::string keys = "@47000 right @49000 enter";  // the roster opens at 49 s
+  t.type(kInfoview + " --host=terminal --speed=8 --picture=blocks --keys=" + quote(keys));
+  ASSERT_TRUE(t.wait_for_text("Newsletter", 60)) << t.capture();
+  // The moment held in ms, or -1 while not held.
+  const auto held_ms = [&] {
+    const std::string title = t.tmux("display -p -t t '#{pane_title}'");
+    unsigned long s = 0, ms = 0;
+    if (std::sscanf(title.c_str(), "infoview: Paused at %lu.%lu s", &s, &ms) != 2) return -1L;
+    return static_cast<long>(s * 1000 + ms);
+  };
+  const auto held = [&](long other) {
+    return t.wait_for([&](const std::string&) { return held_ms() >= 0 && held_ms() != other; }, 20);
+  };
+  const auto pause_past = [&](long ms) {
+    for (int tries = 0; tries < 100; ++tries) {
+      t.keys("F9");
+      if (!held(-1)) return false;
+      if (held_ms() > ms) return true;
+      t.keys("Space");
+      if (!t.wait_for([&](const std::string&) { return held_ms() < 0; }, 10)) return false;
+    }
+    return false;
+  };
+  const auto shows_headless = [&](const std::string& with_keys, const std::string& name) {
+    const long ms = held_ms();
+    const std::vector<std::string> shot = headless_screen_at(kInfoview, with_keys, ms + 1, name);
+    return t.wait_for([&](const std::string&) { return t.screen_at(10, 3) == shot; }, 5);
+  };
+  const std::string title_before = t.tmux("display -p -t t '#{pane_title}'");
+  ASSERT_TRUE(pause_past(50000)) << t.capture();
+  const std::string first = t.capture();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(t.capture(), first);
+  EXPECT_TRUE(shows_headless(keys, "player-paused")) << t.capture();
+
+  for (const char* step : {"'.'", "','", "','", "Left", "Home"}) {
+    const long before = held_ms();
+    t.keys(step);
+    ASSERT_TRUE(held(before)) << step;
+    EXPECT_TRUE(shows_headless(keys, "player-step")) << step << " at " << held_ms() << " ms\n"
+                                                     << t.capture();
+  }
+  EXPECT_EQ(held_ms(), 0);
+
+  // To 48 s, between the keys, and on: the roster does not open.
+  for (const char* step : {"PgUp", "PgUp", "PgUp", "PgUp", "Right", "Right", "Right", "Right",
+                           "Right", "Right", "Right", "Right"}) {
+    const long before = held_ms();
+    t.keys(step);
+    ASSERT_TRUE(held(before)) << step;
+  }
+  ASSERT_GT(held_ms(), 47000);
+  ASSERT_LT(held_ms(), 49000);
+  t.keys("Space");
+  ASSERT_TRUE(t.wait_for([&](const std::string&) { return held_ms() < 0; }, 10));
+  EXPECT_EQ(t.tmux("display -p -t t '#{pane_title}'"), title_before);
+  ASSERT_TRUE(pause_past(50000)) << t.capture();
+  EXPECT_TRUE(shows_headless("@47000 right", "player-dropped")) << t.capture();
+  const std::vector<std::string> roster =
+      headless_screen_at(kInfoview, keys, held_ms() + 1, "player-roster");
+  EXPECT_NE(t.screen_at(10, 3), roster);
+  t.keys("Space");
+  ASSERT_TRUE(t.wait_for([&](const std::string&) { return held_ms() < 0; }, 10));
+  t.keys("Escape");
+  ASSERT_TRUE(t.wait_for_text("Press Enter To Quit", 10)) << t.capture();
+  t.keys("Enter");
+  t.expect_shell_back(0);
 }
 
 // After each key, with no further input, the pane shows the screen that the
