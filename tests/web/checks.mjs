@@ -450,7 +450,8 @@ export function engineChecks(engineName) {
       await page.click('#link');
       const live = await page.waitFor(() => window.zel.link && window.zel.link.address, null, 10000, 'a link');
       const liveQuery = new URL(live).search.slice(1);
-      assert.match(liveQuery, /^keys=@46000%20right&at=[\d.]+$/, 'the later key is gone');
+      // The packed word of @46000 right alone (46,000,000 us in base 36, R).
+      assert.match(liveQuery, /^keys=\.rdxtsR&at=[\d.]+$/, 'the later key is gone');
       const liveMoment = await page.evaluate(() => window.zel.link.moment);
       const wantLive = headless('infoview', ['--keys=@46000 right', `--shot=${shotMs(refreshStart(refreshAt(liveMoment)))}:live.png`]).files;
       assertSamePicture(await zelPng(page, 'link.picture'), wantLive['live.png'], 'going on without the later key');

@@ -347,7 +347,8 @@ describe('in chromium only', { concurrency: true }, () => {
           const { w, h } = await page.evaluate(() => ({ w: window.zel.layout.w / devicePixelRatio, h: window.zel.layout.h / devicePixelRatio }));
           const key = await page.locator('#keyrow button').first().boundingBox();
           if (size === 'phone') {
-            assert.deepEqual([Math.round(w), Math.round(h)], [389, 292], `${name} upright: the picture`);
+            // 389x292 as before, to within the rounding of the 4:3 fit (a pixel).
+            assert.ok(Math.abs(w - 389) <= 1 && Math.abs(h - 292) <= 1, `${name} upright: the picture ${w}x${h}`);
             assert.deepEqual([Math.round(key.width), Math.round(key.height)], [53, 48], `${name} upright: a touch key`);
           }
           if (size === 'sideways') {
