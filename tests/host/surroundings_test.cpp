@@ -407,6 +407,34 @@ TEST_F(Surroundings, ARecordingThatFailsWhileWrittenLeavesTheEarlierFile) {
   }
 }
 
+// On a disk that fills up (a small tmpfs of a mount namespace of the test's
+// own): the recording fails with the system's reason, and its temporary is
+// gone before the end shots are written, so that they still fit.
+TEST_F(Surroundings, OnAFullDiskAFailedRecordingLeavesItsSpaceToTheShots) {
+  const fs::path disk = dir_ / "disk";
+  fs::create_directories(disk);
+  for (const char* file : {"run.mp4", "run.webm", "run.gif"}) {
+    SCOPED_TRACE(file);
+    // 256 KB: the recording's first second fills it; the files left there
+    // are listed and the shot copied out before the namespace goes.
+    const Exit e =
+        run("/usr/bin/unshare",
+            {"-Urm", "/bin/sh", "-c",
+             "mount -t tmpfs -o size=256k tmpfs \"$0\" 2>/dev/null || exit 99; shift; "
+             "\"$@\"; s=$?; ls -A \"$0\" >\"$0/../listing\"; cp \"$0/end.png\" \"$0/..\"; exit $s",
+             disk.string(), "sh", kWave, "--host=headless", "--keys=+4000 x",
+             "--record=" + (disk / file).string(), "--shot=end:" + (disk / "end.png").string()});
+    if (e.status == 99 || e.status == 127) GTEST_SKIP() << "no tmpfs can be mounted here";
+    EXPECT_EQ(e.status, 4) << e.err;
+    EXPECT_NE(e.err.find("cannot write " + (disk / file).string()), std::string::npos) << e.err;
+    EXPECT_NE(e.err.find("No space left on device"), std::string::npos) << e.err;
+    EXPECT_EQ(e.err.find("end.png"), std::string::npos) << e.err;
+    EXPECT_EQ(read_file(path("listing")), "end.png\n");
+    EXPECT_EQ(read_file(path("end.png")).substr(1, 3), "PNG");
+    fs::remove(path("end.png"));
+  }
+}
+
 // A run that shows no window loads neither SDL2 (with the display and sound
 // libraries under it) nor chafa (with GLib), and one that records nothing no
 // codec library, unless the build links them in.

@@ -119,6 +119,13 @@ void VideoRecorder::fail(const std::string& what, int av_error) {
   if (!error_.empty()) return;
   error_ = "cannot write " + path_ + " (" + what + ")";
   if (av_error < 0) error_ += ": " + av_message(av_error);
+  // The file will not be whole: its temporary goes now, so that the space
+  // it took is there for the run's other files. (A pipe or a device keeps
+  // what it was given.)
+  if (!file_.in_place()) {
+    if (out_ && out_->pb) avio_closep(&out_->pb);
+    file_.discard();
+  }
 }
 
 bool VideoRecorder::open(const std::string& path, RecordSize size, FramePeriod period,
