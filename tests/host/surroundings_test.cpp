@@ -350,7 +350,8 @@ TEST_F(Surroundings, ASignalToAHeadlessRunLeavesTheTraceAndTheEndShot) {
 // A recording that a signal cuts short leaves no broken file: two stop
 // signals at once (the first asks for the files, the second will not wait
 // for them) or a signal that ends the process outright (SIGUSR1) remove the
-// file being written, and the earlier file of its name stays as it was.
+// file being written, the earlier file of its name stays as it was, and a
+// line says so.
 TEST_F(Surroundings, ASignalDuringARecordingLeavesTheEarlierFileAndNoTemporary) {
   const struct {
     const char* file;
@@ -384,6 +385,12 @@ TEST_F(Surroundings, ASignalDuringARecordingLeavesTheEarlierFileAndNoTemporary) 
     EXPECT_EQ(read_file(path(c.file)), "the earlier recording");
     for (const auto& entry : fs::directory_iterator(dir_))
       EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path() << " left behind";
+    // One line says so, naming the signal that ended it.
+    const std::string said = "wave: " + path(c.file) + " not written (ended by SIG" +
+                             sigabbrev_np(e.status - 128) +
+                             "); the earlier file of that name is kept\n";
+    EXPECT_NE(e.err.find(said), std::string::npos) << e.err;
+    EXPECT_EQ(e.err.find("not written"), e.err.rfind("not written")) << e.err;
   }
 }
 
