@@ -418,6 +418,8 @@ TEST_F(Surroundings, ARecordingThatFailsWhileWrittenLeavesTheEarlierFile) {
 // own): the recording fails with the system's reason, and its temporary is
 // gone before the end shots are written, so that they still fit.
 TEST_F(Surroundings, OnAFullDiskAFailedRecordingLeavesItsSpaceToTheShots) {
+  if (run("/usr/bin/unshare", {"-Urm", "/bin/true"}).status != 0)
+    GTEST_SKIP() << "no mount namespace of our own here";
   const fs::path disk = dir_ / "disk";
   fs::create_directories(disk);
   for (const char* file : {"run.mp4", "run.webm", "run.gif"}) {
@@ -431,7 +433,7 @@ TEST_F(Surroundings, OnAFullDiskAFailedRecordingLeavesItsSpaceToTheShots) {
              "\"$@\"; s=$?; ls -A \"$0\" >\"$0/../listing\"; cp \"$0/end.png\" \"$0/..\"; exit $s",
              disk.string(), "sh", kWave, "--host=headless", "--keys=+4000 x",
              "--record=" + (disk / file).string(), "--shot=end:" + (disk / "end.png").string()});
-    if (e.status == 99 || e.status == 127) GTEST_SKIP() << "no tmpfs can be mounted here";
+    if (e.status == 99) GTEST_SKIP() << "no tmpfs can be mounted here";
     EXPECT_EQ(e.status, 4) << e.err;
     EXPECT_NE(e.err.find("cannot write " + (disk / file).string()), std::string::npos) << e.err;
     EXPECT_NE(e.err.find("No space left on device"), std::string::npos) << e.err;
