@@ -22,6 +22,27 @@ std::uint8_t input_status_1(Micros t) { return in_vertical_retrace(t) ? 0x09 : 0
 
 }  // namespace
 
+// One look for a key with the buffer empty, numbered within its moment, for
+// as long as the host handles it.
+class Machine::Look {
+ public:
+  explicit Look(Machine& m) : m_(m), was_(m.in_look_) {
+    if (m.look_us_ != m.now_us()) {
+      m.look_us_ = m.now_us();
+      m.looks_ = 0;
+    }
+    ++m.looks_;
+    m.in_look_ = true;
+  }
+  ~Look() { m_.in_look_ = was_; }
+  Look(const Look&) = delete;
+  Look& operator=(const Look&) = delete;
+
+ private:
+  Machine& m_;
+  bool was_;
+};
+
 void Machine::wait_until(Micros t_us) {
   if (!in_key_wait_) {
     settled_since_us_ = now_us();
@@ -77,11 +98,16 @@ std::uint8_t Machine::read_input_status_1() {
 bool Machine::type_key(KeyPress key) {
   settled_since_us_ = now_us();  // a key wait ends; Ctrl-Break's handler runs
   if (!keyboard.push(key)) return false;
-  record("key-typed", {{"ch", key.ch}, {"scan", key.scan}});
+  if (const int look = key_look())
+    record("key-typed", {{"ch", key.ch}, {"scan", key.scan}, {"look", look}});
+  else
+    record("key-typed", {{"ch", key.ch}, {"scan", key.scan}});
   return true;
 }
 
 KeyPress Machine::wait_key() {
+  std::optional<Look> look;
+  if (keyboard.empty() && host) look.emplace(*this);
   while (keyboard.empty()) {
     if (!host) throw RunStopped{kExitNoMoreKeys, "no keys"};
     settled_since_us_ = now_us();
@@ -99,7 +125,10 @@ KeyPress Machine::wait_key() {
 }
 
 bool Machine::poll_key(KeyPress& key) {
-  if (keyboard.empty() && host) host->poll_key(*this);
+  if (keyboard.empty() && host) {
+    const Look look(*this);
+    host->poll_key(*this);
+  }
   const auto taken = keyboard.pop();
   if (!taken) return false;
   key = *taken;

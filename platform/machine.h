@@ -96,6 +96,14 @@ class Machine {
   Micros settled_since_us() const { return settled_since_us_; }
   Micros program_resumes_us() const { return program_resumes_us_; }
 
+  // The program's looks for a key that find the buffer empty (wait_key,
+  // poll_key: the host's want_key, poll_key), counted within each moment.
+  // While the host handles one and the clock stands at its moment, this is
+  // its number there (from 1), else 0. A key typed then is traced with it
+  // ("look"), so that a replay types it at the same look, not at the moment's
+  // start: the program may have written to the console or read keys between.
+  int key_look() const { return in_look_ && look_us_ == now_us() ? looks_ : 0; }
+
   [[noreturn]] void exit(int code);
   void record(std::string_view ev, std::initializer_list<TraceField> fields = {});
 
@@ -107,6 +115,13 @@ class Machine {
   Micros settled_since_us_ = 0;
   Micros program_resumes_us_ = 0;
   bool in_key_wait_ = false;  // the waits of a key wait are the host's, not the program's
+  // The looks for a key at moment look_us_ so far; in_look_ while the host
+  // handles the last.
+  Micros look_us_ = 0;
+  int looks_ = 0;
+  bool in_look_ = false;
+
+  class Look;
 };
 
 }  // namespace pc

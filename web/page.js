@@ -10,15 +10,17 @@
 // rows as text, one element a row, announced politely when they change.
 //
 // "Copy link" gives an address that replays the run to the moment it was
-// copied and goes on live from there; the screen can be saved as .txt, .bin
+// copied and goes on live from there, its keys in the key script's packed
+// word; a run too long for a link is saved as a trace instead, which "Open a
+// trace" replays as --keys=@FILE does. The screen can be saved as .txt, .bin
 // and .xb as the command line's shots are.
 // "Record" makes a clip of the run between two moments (web/clip.js, loaded
 // when first used).
 //
 // window.zel tells tests (and the curious) what the run did: the files it
-// handed over (shots as PNG bytes), its exit code, when the first picture
-// showed, the last layout of the picture on the canvas and the screen's text,
-// the last link copied and the picture at a link's moment.
+// handed over (shots as PNG bytes), its exit code, when the first and the
+// last picture showed, the last layout of the picture on the canvas and the
+// screen's text, the last link copied and the picture at a link's moment.
 (function () {
   'use strict';
 
@@ -36,15 +38,19 @@
     exitCode: null,
     messages: [],
     firstPictureMs: null,
+    pictureMs: null, // when the last picture showed (performance.now())
     frames: 0,
     soundChunks: 0, // handed to Web Audio
     layout: null,
     text: '', // the text screen as a .txt shot has it; '' in the 256-colour mode
     textShown: null, // as the rows beside the picture show it now
     typed: [], // the keys the emulated keyboard took, as key script words ("@MS WORD")
-    link: null, // the last "Copy link": {address, moment, picture (Promise of PNG bytes)}
+    link: null, // the last "Copy link": {address (null when too long), length, moment, picture (Promise of PNG bytes)}
     replayed: null, // a link's moment reached: {moment, ms (when, as performance.now()), picture}
     saved: [], // the screen's files saved from the page: {name, moment}
+    copies: 0, // the copies to the clipboard done, granted or not
+    savedTrace: null, // the last "Save trace": {name, moment, text}
+    opened: null, // the trace opened: {name, at}
   });
 
   // ---- The command line, from the URL: ?keys=...&speed=...&shot=WHEN ----
@@ -69,9 +75,13 @@
     return pairs;
   }
 
-  function argsFromUrl() {
+  // The run's arguments: the address's, or a trace opened with its keys
+  // (--keys=@FILE, the file in the module's memory) and the address's speed.
+  function argsFromUrl(trace) {
     const args = [program];
+    if (trace) args.push('--keys=@./' + trace.name);
     for (const [key, value] of queryPairs(location.search)) {
+      if (trace && key !== 'speed') continue;
       if (key === 'keys') args.push('--keys=' + value);
       else if (key === 'speed') args.push('--speed=' + value);
       // shot=WHEN names its PNG after the program and the moment; WHEN:FILE as --shot.
@@ -104,6 +114,8 @@
     drawAsked = false;
     if (!frame || !layoutOf) return;
     const { width, height } = frame;
+    // A view into memory that grew since is empty: the next picture comes.
+    if (frame.pixels.length !== width * height * 4) return;
     if (frame.fresh) {
       if (!image || image.width !== width || image.height !== height) {
         native.width = width;
@@ -134,7 +146,8 @@
     ctx.drawImage(native, 0, 0, canvas.width, canvas.height);
     zel.layout = { ...l, stageWidth: sw, stageHeight: sh, pictureWidth: width, pictureHeight: height };
     zel.frames++;
-    if (zel.firstPictureMs === null) zel.firstPictureMs = performance.now();
+    zel.pictureMs = performance.now();
+    if (zel.firstPictureMs === null) zel.firstPictureMs = zel.pictureMs;
   }
 
   new ResizeObserver(askDraw).observe(stage);
@@ -204,6 +217,8 @@
       area.value = text;
       area.setAttribute('readonly', '');
       area.style.cssText = 'position: fixed; top: 0; left: 0; opacity: 0';
+      // The selection takes the focus: it goes back where it was.
+      const focused = document.activeElement;
       document.body.appendChild(area);
       area.select();
       try {
@@ -212,7 +227,9 @@
         /* not copied */
       }
       area.remove();
+      if (focused && focused !== document.body && focused.isConnected) focused.focus({ preventScroll: true });
     }
+    zel.copies++;
     return copied;
   }
 
@@ -322,7 +339,10 @@
   // beside the page, the module fetches it.
   const wasmBinary = async () => (document.getElementById('wasm-gzip') ? window.zelUnpack('wasm-gzip') : undefined);
 
+  let source = null; // a trace opened: {name, bytes, at}; null: the address's run
+
   async function start() {
+    const trace = source;
     const r = {
       module: null,
       restart: false,
@@ -330,6 +350,8 @@
       returned: false,
       strokes: [],
       typed: [], // the keys the emulated keyboard took, as key script words ("@MS WORD")
+      packed: [], // the same as the items of a packed word ("DELAYCODE")
+      trace: [], // the run's events as --trace lines
       moment: 0, // µs: where the run stood when it last slept
       onMoment: null,
       wake: null,
@@ -394,14 +416,20 @@
         zel.files[name] = encodePng(rgba, width, height);
       },
       moment: (us) => linkMoment(r, us),
-      keyTyped: (us, word) => r.typed.push('@' + exactMs(us) + ' ' + word),
+      // A key typed while the program looked for one comes at that look of its moment.
+      keyTyped(us, word, look) {
+        r.typed.push('@' + exactMs(us) + (look ? ' look:' + look : '') + ' ' + word);
+        r.packed.push(packedItem(us - r.lastKeyUs, word, look));
+        r.lastKeyUs = us;
+      },
+      traceLine: (line) => r.trace.push(line),
       replayProgress: (now, to) => replayProgress(r, now, to),
       note,
     };
 
     let args;
     try {
-      args = argsFromUrl();
+      args = argsFromUrl(trace);
     } catch (e) {
       fail(kExitBadUsage, e.message, program + ' did not start: its address cannot be read.');
       return;
@@ -427,7 +455,8 @@
     };
     say('');
     focusPicture();
-    const replayError = replayTo(module);
+    if (trace) module.FS.writeFile('/' + trace.name, trace.bytes);
+    const replayError = replayTo(module, trace);
     if (replayError) {
       fail(kExitBadUsage, replayError, program + ' did not start: its address cannot be replayed.');
       return;
@@ -465,7 +494,11 @@
   // A run in progress stops at its next wait (an ended one leaves its last
   // screen); main then returns and the next run starts.
   function runAgain() {
-    if (!run || !run.module || run.restart) return;
+    if (!run || run.restart) return;
+    if (!run.module) {
+      if (run.returned) start();
+      return;
+    }
     if (run.returned) {
       start();
       return;
@@ -606,6 +639,9 @@
 
   function startLink(r) {
     r.typed = zel.typed = [];
+    r.packed = [];
+    r.lastKeyUs = 0;
+    r.trace = [];
     r.moment = 0; // µs, as the host last told it
     r.onMoment = null;
     r.downloads = {}; // the names of the screen's files asked for
@@ -629,8 +665,8 @@
 
   // The address's at=MS, handed to the module before main; a message for one
   // that is no moment.
-  function replayTo(module) {
-    const at = queryPairs(location.search).filter(([key]) => key === 'at').pop();
+  function replayTo(module, trace) {
+    const at = trace ? (trace.at ? ['at', trace.at] : null) : queryPairs(location.search).filter(([key]) => key === 'at').pop();
     if (!at) return '';
     const c = cString(module, at[1]);
     const moment = module._web_replay_to(c);
@@ -639,7 +675,7 @@
       return "bad moment 'at=" + at[1].slice(0, 40) + "' in the address: " + (moment === 2 ? 'at most 4294967295 ms' : 'expected at=MS, MS milliseconds with at most three decimals');
     replayBar.value = 0;
     replayBar.hidden = false;
-    say("Replaying to the link's moment, " + at[1] + ' ms...');
+    say((trace ? 'Replaying ' + trace.name + ' to its last moment, ' : "Replaying to the link's moment, ") + at[1] + ' ms...');
     return '';
   }
 
@@ -654,9 +690,45 @@
     note("At the link's moment (" + exactMs(to) + ' ms): live from here.');
   }
 
+  // The key script's packed word for the keys so far (key_script.h): each
+  // key its delay after the one before in µs, in base 36, and its code; a run
+  // of one key at one delay folded into ",N". Only letters, digits and "._,-",
+  // so that an address holds it as it is and a shell takes it unquoted.
+  const kPackedCodes = {
+    up: 'U', down: 'D', left: 'L', right: 'R', enter: 'E', esc: 'X', space: 'S', tab: 'T', backspace: 'B',
+    home: 'H', end: 'N', pgup: 'P', pgdn: 'Q', ins: 'I', del: 'K', 'ctrl-break': 'C',
+  };
+  // A key's item: its delay, its code, and the look at which it came (=N).
+  function packedItem(delayUs, word, look) {
+    return (delayUs > 0 ? delayUs.toString(36) : '') + packedCode(word) + (look ? '=' + look : '');
+  }
+
+  function packedCode(word) {
+    if (word in kPackedCodes) return kPackedCodes[word];
+    if (/^f([1-9]|1[0-2])$/.test(word)) return word.toUpperCase();
+    if (/^[0-9A-Za-z]$/.test(word)) return '_' + word;
+    if (/^0x[0-9A-Fa-f]{4}$/.test(word)) return '-' + word.slice(2).toUpperCase();
+    if (word.length === 1) return '-' + word.charCodeAt(0).toString(16).toUpperCase().padStart(2, '0');
+    throw new Error('no packed code for the key ' + word);
+  }
+
+  function packedWord(items) {
+    let word = '';
+    for (let i = 0; i < items.length; ) {
+      let n = 1;
+      while (i + n < items.length && items[i + n] === items[i] && n < 10000) n++;
+      word += '.' + items[i] + (n > 1 ? ',' + n : '');
+      i += n;
+    }
+    return word;
+  }
+
+  // The longest address a link may be: what common web servers take in a
+  // request line (nginx's and Apache's 8 KB; the browsers take far more).
+  const kLinkLimit = 8000;
+
   function linkAddress(r) {
-    const value = (text) => encodeURIComponent(text).replace(/%40/g, '@').replace(/%3A/g, ':');
-    const query = (r.typed.length ? 'keys=' + value(r.typed.join(' ')) + '&' : '') + 'at=' + exactMs(r.moment);
+    const query = (r.packed.length ? 'keys=' + packedWord(r.packed) + '&' : '') + 'at=' + exactMs(r.moment);
     return location.href.replace(/[?#].*$/, '') + '?' + query;
   }
 
@@ -673,11 +745,60 @@
       });
     const address = linkAddress(r);
     const picture = frame ? encodePng(frame.pixels.slice(), frame.width, frame.height) : null;
-    zel.link = { address, moment: r.moment, picture };
+    const tooLong = address.length > kLinkLimit;
+    zel.link = { address: tooLong ? null : address, length: address.length, moment: r.moment, picture };
+    linkLine.hidden = tooLong;
+    longRun.hidden = !tooLong;
+    if (tooLong) {
+      longRunText.textContent =
+        `This run's ${r.typed.length.toLocaleString('en')} keys make a link of ${address.length.toLocaleString('en')} characters, ` +
+        `more than a link can carry (${kLinkLimit.toLocaleString('en')}). Save it as a trace and share the file: ` +
+        `"Open a trace" on this page replays it, and so does ${program} --keys=@FILE.`;
+      note('Too long for a link: save the trace instead (below).');
+      return;
+    }
     linkText.value = address;
-    linkLine.hidden = false;
     const copied = await toClipboard(address);
     note(copied ? 'The link to this moment is in the clipboard.' : 'The link is below: this browser did not let the page copy it.');
+  }
+
+  // ---- The run as a trace: saved, and opened again ----
+
+  // "Save trace": the run's events so far as --trace writes them, and the
+  // moment it stands at as a last line ("moment", which a reader passes
+  // over), so that opening it replays the run to that moment.
+  const longRun = document.getElementById('longrun');
+  const longRunText = document.getElementById('longrun-text');
+  const traceInput = document.getElementById('trace-file');
+  const kMaxKeyFileBytes = 64 << 20; // as the command line's key files
+
+  async function saveTrace() {
+    const r = run;
+    if (!r || !r.module) return;
+    const moment = await momentOf(r);
+    const lines = r.trace.concat([`{"t": ${exactMs(moment)}, "ev": "moment"}`]);
+    const name = shotName('.jsonl');
+    zel.savedTrace = { name, moment, text: lines.join('\n') + '\n' };
+    download(new Blob([zel.savedTrace.text], { type: 'application/x-ndjson' }), name);
+    note(`Saved ${name}: "Open a trace" replays it, as ${program} --keys=@${name} does.`);
+  }
+
+  // A trace (or a key script) from a file: the run again from power-on with
+  // its keys, replayed at full speed to its last moment, live from there.
+  async function openTrace(file) {
+    const name = file.name.replace(/[\/\\]/g, '_') || 'trace.jsonl';
+    if (file.size > kMaxKeyFileBytes) {
+      message(`${program}: the key file ${name} is too long: at most ${kMaxKeyFileBytes >> 20} MiB`);
+      return;
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    // The last line's moment, as written (a trace's "t": exact milliseconds).
+    const tail = new TextDecoder().decode(bytes.subarray(Math.max(0, bytes.length - 4096)));
+    const last = tail.trimEnd().split('\n').pop();
+    const t = /^\s*\{"t":\s*([0-9]+(?:\.[0-9]{1,3})?)[,}]/.exec(last);
+    source = { name, bytes, at: t ? t[1] : null };
+    zel.opened = { name, at: source.at };
+    runAgain();
   }
 
   linkText.addEventListener('focus', () => linkText.select());
@@ -781,12 +902,31 @@
   fullscreenButton.addEventListener('click', toggleFullscreen);
   document.getElementById('copy').addEventListener('click', copyText);
   document.getElementById('link').addEventListener('click', copyLink);
+  for (const id of ['save-trace', 'longrun-save']) document.getElementById(id).addEventListener('click', saveTrace);
+  document.getElementById('open-trace').addEventListener('click', () => traceInput.click());
+  traceInput.addEventListener('change', () => {
+    if (traceInput.files.length) openTrace(traceInput.files[0]);
+    traceInput.value = '';
+  });
   document.getElementById('screenshot').addEventListener('click', screenshot);
   recordButton.addEventListener('click', record);
   soundButton.addEventListener('click', () => sound.toggle());
-  // Buttons do not keep the focus: keys go on to the picture.
-  for (const button of document.querySelectorAll('.controls button'))
-    button.addEventListener('click', focusPicture);
+  // Buttons do not keep the focus: it goes back where it was before the
+  // button took it (the element it came from, or the picture), so that keys
+  // go on to the picture. WebKit gives a clicked button no focus at all.
+  let focusBefore = null;
+  const isControl = (el) => el && el.closest && el.closest('.controls, #longrun');
+  for (const button of document.querySelectorAll('.controls button, #longrun button')) {
+    button.addEventListener('focus', (e) => {
+      if (!isControl(e.relatedTarget)) focusBefore = e.relatedTarget;
+    });
+    button.addEventListener('click', () => {
+      const active = document.activeElement;
+      const to = !isControl(active) && active !== document.body ? active : focusBefore;
+      if (to && to.isConnected && to !== document.body && to !== active) to.focus({ preventScroll: true });
+      else if (!to || !to.isConnected || to === document.body) focusPicture();
+    });
+  }
 
   showSound();
   start();

@@ -76,6 +76,8 @@ std::vector<TraceEvent> read_trace(const std::string& file) {
         e.t_ms = static_cast<double>(e.t_us) / 1000.0;
       } else if (name == "ev") {
         e.ev = value.substr(1, value.size() - 2);
+      } else if (value.starts_with('"')) {
+        e.texts[name] = value.substr(1, value.size() - 2);
       } else {
         e.fields[name] = std::stoll(value);
       }

@@ -18,6 +18,7 @@ struct TraceEvent {
   double t_ms = 0;      // the same in milliseconds
   std::string ev;
   std::map<std::string, long long> fields;
+  std::map<std::string, std::string> texts;  // string fields ("name" of "program")
 };
 
 // A --shot=WHEN:FILE of the run, FILE named inside the scratch folder.

@@ -251,7 +251,7 @@ export function engineChecks(engineName) {
 
       // The headless program with the link's keys, its shots at the moments of the page's.
       const query = new URL(link).search.slice(1);
-      assert.match(query, /^keys=@[\d.]+%20space%20@/, 'the link holds the keys at their moments');
+      assert.match(query, /^keys=\.[0-9a-z]+S\.[0-9a-z]+/, 'the link holds the keys at their moments, packed');
       const shots = saved.map((s) => `shot=${exactMs(s.moment)}:${s.name}`);
       const want = headless('infoview', pageArgs('infoview', [query, ...shots].join('&'))).files;
       for (const { name } of saved) assert.ok((await pageFile(sender, name)).equals(want[name]), `${name}: the bytes differ from headless`);
@@ -273,6 +273,87 @@ export function engineChecks(engineName) {
       }
       assert.deepEqual(await pageErrors(sender), []);
       await sender.close();
+    });
+
+    test('the focus goes back to the picture after Copy text and Copy link, the clipboard granted, refused or missing; keys still reach wave', async () => {
+      const page = await open(server.url + 'wave.html');
+      await page.waitFor(() => window.zel && window.zel.frames > 0, null, 30000, 'a picture');
+      await page.click('#screen');
+      // The copy granted, refused (a permission not given), or no clipboard API at all (plain http).
+      const setClipboard = (how) => {
+        const writeText = how === 'granted' ? () => Promise.resolve() : () => Promise.reject(new DOMException('Write permission denied.', 'NotAllowedError'));
+        Object.defineProperty(navigator, 'clipboard', { configurable: true, value: how === 'missing' ? undefined : { writeText } });
+        return true;
+      };
+      for (const how of ['granted', 'refused', 'missing']) {
+        await page.evaluate(setClipboard, how);
+        for (const button of ['#copy', '#link']) {
+          const copies = await page.evaluate(() => window.zel.copies);
+          await page.click(button);
+          await page.waitFor((n) => window.zel.copies > n, copies, 10000, `${button} copied (${how})`);
+          await sleep(100);
+          const focused = await page.evaluate(() => (document.activeElement ? document.activeElement.id || document.activeElement.tagName : null));
+          assert.equal(focused, 'screen', `the focus after ${button}, the clipboard ${how}`);
+        }
+      }
+      await page.press('Space');
+      assert.equal(await exitCode(page, 30000), 0, 'Space ended wave');
+      assert.deepEqual(await pageErrors(page), []);
+      await page.close();
+    });
+
+    test('links of any length: 1,000 keys typed at a person\'s pace make a link of a few KB; 100,000 keys in a link replay', async () => {
+      // 1,000 arrow keys at infoview's menu, 0.1 to 2 s apart at any microsecond.
+      let seed = 7;
+      const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+      const names = ['right', 'left', 'down', 'up'];
+      const words = [];
+      let us = 47000000;
+      for (let i = 0; i < 1000; i++) {
+        us += 100000 + Math.floor(random() * 1900000);
+        words.push(`@${exactMs(us)} ${names[Math.floor(random() * 4)]}`);
+      }
+      const at = exactMs(us + 1000);
+      // From the disk: an address of 20 KB is more than servers take (Node's 16 KB).
+      const query = address('infoview', [['keys', words.join(' ')], ['at', at]]).split('?')[1];
+      const sender = await open(pathToFileURL(join(offlineDir, 'infoview.html')).href + '?' + query);
+      await sender.waitFor(() => window.zel && window.zel.replayed, null, 60000, 'the moment');
+      await sender.click('#link');
+      const link = await sender.waitFor(() => window.zel.link && window.zel.link.address, null, 10000, 'the link');
+      const keys = decodeURIComponent(new URL(link).searchParams.get('keys'));
+      assert.ok(new URL(link).search.startsWith(`?keys=${keys}&at=`), 'the keys as they are in the address');
+      assert.ok(link.length < 8000, `a 1,000-key link of ${link.length} characters`);
+      console.log(`# ${engineName}: a link of 1,000 keys typed 0.1 to 2 s apart: ${link.length} characters`);
+      const sent = await zelPng(sender, 'link.picture');
+      // The command line takes the link's keys as they are: the same picture there.
+      await sender.click('[data-ending=".bin"]');
+      const [saved] = await sender.waitFor(() => window.zel.saved.length === 1 && window.zel.saved, null, 10000, 'the .bin');
+      const cli = headless('infoview', [`--keys=${keys}`, `--shot=${exactMs(saved.moment)}:at.bin`]);
+      assert.ok(cli.files['at.bin'], `the command line's run: ${cli.stderr.slice(0, 300)}`);
+      assert.ok((await pageFile(sender, saved.name)).equals(cli.files['at.bin']), "the headless run of the link's keys: the .bin differs");
+      const receiver = await open(link);
+      await receiver.waitFor(() => window.zel && window.zel.replayed, null, 60000, "the link's moment");
+      assertSamePicture(await zelPng(receiver, 'replayed.picture'), sent, 'the picture at the link\'s moment');
+      assert.deepEqual(await pageErrors(sender), []);
+      assert.deepEqual(await pageErrors(receiver), []);
+      await sender.close();
+      await receiver.close();
+
+      // 100,000 keys, 20 ms apart, unfolded (600 KB, from the disk): replayed to the moment.
+      let packed = '.' + (47020000).toString(36) + 'R';
+      for (let i = 1; i < 100000; i++) packed += '.fenR';
+      const last = (47020000 + 99999 * parseInt('fen', 36)) / 1000;
+      const started = Date.now();
+      const long = await open(pathToFileURL(join(offlineDir, 'infoview.html')).href + `?keys=${packed}&at=${Math.ceil(last) + 100}`);
+      await long.waitFor(() => window.zel && (window.zel.replayed || window.zel.exitCode !== null), null, 120000, 'the long link');
+      const { replayed, messages } = await long.evaluate(() => ({ replayed: !!window.zel.replayed, messages: window.zel.messages }));
+      assert.deepEqual(messages, [], 'no message');
+      assert.ok(replayed, 'replayed to its moment');
+      // The keyboard's buffer drops what infoview does not read in time, as the PC's.
+      assert.equal(await long.evaluate(() => window.zel.replayed.moment), (Math.ceil(last) + 100) * 1000);
+      console.log(`# ${engineName}: a link of 100,000 keys (${packed.length} characters) replayed in ${Date.now() - started} ms`);
+      assert.deepEqual(await pageErrors(long), []);
+      await long.close();
     });
 
     test("the README's addresses as typed, from file://", async () => {
@@ -336,6 +417,59 @@ export function engineChecks(engineName) {
       } finally {
         rmSync(dir, { recursive: true, force: true });
       }
+    });
+  });
+
+  // Timed from each key: alone, not beside the other pages of the engine.
+  describe(`in ${engineName}, alone`, () => {
+    test("infoview: after each key, with no further input, the page shows the key's picture and text within the program's time for it, a refresh and 100 ms", async () => {
+      // Screen N after the first N keys, and the emulated ms at which the
+      // program then waits (untimed keys each come as the program next waits).
+      const keys = [['Enter', 'enter'], ['ArrowDown', 'down'], ['ArrowDown', 'down'], ['ArrowDown', 'down'], ['Escape', 'esc'], ['ArrowRight', 'right'], ['Enter', 'enter']];
+      const screens = [];
+      for (let n = 0; n <= keys.length; n++) {
+        const script = keys.slice(0, n).map(([, word]) => word).join(' ');
+        const run = headless('infoview', [...(script ? [`--keys=${script}`] : []), '--shot=end:look.png', '--shot=end:look.txt']);
+        const waits = /\(at ([\d.]+) ms\)/.exec(run.stderr);
+        assert.ok(waits, run.stderr);
+        screens.push({ rgb: decodePng(run.files['look.png']).rgb, rows: JSON.stringify(txtRows(run.files['look.txt'])), waitMs: Number(waits[1]) });
+      }
+      const shows = async (n) => (await shownPicture(page)).rgb.equals(screens[n].rgb);
+      // Live at speed 1 from a link's moment at the menu.
+      const page = await open(server.url + address('infoview', [['at', Math.ceil(screens[0].waitMs) + 100]]));
+      await page.waitFor(() => window.zel && window.zel.replayed, null, 30000, "the link's moment");
+      await page.click('#screen');
+      // When the last key went down and the rows last changed, on the page's clock.
+      await page.evaluate(() => {
+        window.look = { keyMs: null, rowsMs: -Infinity };
+        document.addEventListener('keydown', () => (window.look.keyMs = performance.now()), true);
+        const watch = new MutationObserver(() => (window.look.rowsMs = performance.now()));
+        watch.observe(document.getElementById('rows'), { subtree: true, childList: true, characterData: true });
+      });
+      for (let end = Date.now() + 10000; !(await shows(0)); ) assert.ok(Date.now() < end, 'the menu');
+      const took = [];
+      for (const [i, [key, word]] of keys.entries()) {
+        const n = i + 1, what = `${word} (key ${n})`;
+        const allowMs = screens[n].waitMs - screens[i].waitMs + 14.268 + 100;
+        // The page gives screen readers new rows at most every 300 ms: they
+        // may come that much later, and the user pauses that long.
+        const rowsAllowMs = allowMs + 300;
+        await page.waitFor(() => performance.now() - window.look.rowsMs > 300, null, 5000, 'a pause');
+        await page.press(key);
+        for (let end = Date.now() + 3000; !(await shows(n)); )
+          assert.ok(Date.now() < end, `${what}: its picture is not shown 3 s after it, with no further input`);
+        await page.waitFor((rows) => JSON.stringify([...document.querySelectorAll('#rows > div')].map((d) => d.textContent)) === rows, screens[n].rows, 3000, `${what}: its rows`);
+        // Drawn at the next animation frame: then the last picture's moment is this one's.
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+        const { keyMs, rowsMs, pictureMs } = await page.evaluate(() => ({ ...window.look, pictureMs: window.zel.pictureMs }));
+        const [pictureAfter, rowsAfter] = [pictureMs - keyMs, rowsMs - keyMs].map(Math.round);
+        took.push(`${word} ${pictureAfter}/${rowsAfter} ms`);
+        assert.ok(pictureAfter <= allowMs, `${what}: the picture shown ${pictureAfter} ms after it, more than ${allowMs} ms`);
+        assert.ok(rowsAfter <= rowsAllowMs, `${what}: the rows shown ${rowsAfter} ms after it, more than ${rowsAllowMs} ms`);
+      }
+      console.log(`${engineName}: each key's picture/rows after it: ${took.join(', ')}`);
+      assert.deepEqual(await pageErrors(page), []);
+      await page.close();
     });
   });
 }

@@ -10,13 +10,15 @@
 //
 //   scripts/dev/web && (cd tests/web && npm ci && node --test chromium.test.mjs)
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
-import { engineChecks, shownPicture, differingRows, speed, txtRows } from './checks.mjs';
-import { address, headless, launchBrowser, root, serve, webDir } from './harness.mjs';
+import { assertSamePicture, engineChecks, exactMs, shownPicture, differingRows, speed, txtRows, zelPng } from './checks.mjs';
+import { address, headless, launchBrowser, offlineDir, root, serve, webDir } from './harness.mjs';
 import { decodePng } from './png.mjs';
 
 engineChecks('chromium');
@@ -167,7 +169,8 @@ describe('in chromium only', { concurrency: true }, () => {
     const link = await page.evaluate(() => window.zel.link.address);
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);
     assert.equal(await page.locator('#linktext').inputValue(), link);
-    assert.match(link, /\/infoview\.html\?keys=@48000%20right&at=\d+(\.\d+)?$/, 'the key the script typed, at its moment');
+    // 48,000 ms is skt1c microseconds in base 36.
+    assert.match(link, /\/infoview\.html\?keys=\.skt1cR&at=\d+(\.\d+)?$/, 'the key the script typed, at its moment');
 
     for (const ending of ['.txt', '.bin', '.xb']) {
       const [download] = await Promise.all([page.waitForEvent('download'), page.locator(`[data-ending="${ending}"]`).click()]);
@@ -178,6 +181,91 @@ describe('in chromium only', { concurrency: true }, () => {
     }
     assert.deepEqual(errors, []);
     await close();
+  });
+
+  // Keys of the address that waited for the program come at its looks for a
+  // key: the link says at which (look:N), so that its replay types them there.
+  test("a link made after Ctrl-Break right after a key the menu read, or after keys a viewer took in one moment, shows the sender's screen", async () => {
+    for (const { keys, ends } of [
+      { keys: '+46000 right ctrl-break', ends: true },
+      { keys: '+46000 enter down*30', ends: false },
+    ]) {
+      const sender = await open(server.url + address('infoview', [['speed', speed], ['keys', keys]]));
+      const typed = ends ? 2 : 31;
+      await sender.page.waitForFunction((n) => window.zel.typed.length === n, typed, { timeout: 60000 });
+      if (ends) await sender.page.waitForFunction(() => window.zel.exitCode === 255, null, { timeout: 30000 });
+      else await sender.page.waitForTimeout(500); // the viewer's last redraw
+      await sender.page.locator('#link').click();
+      await sender.page.waitForFunction(() => window.zel.link && window.zel.link.address);
+      const link = await sender.page.evaluate(() => window.zel.link.address);
+      assert.match(link, /keys=\.[^&]*[A-Za-z0-9]=1\b/, `${keys}: the link says at which look a key came`);
+      const sentText = await sender.page.evaluate(() => window.zel.text);
+      if (ends) assert.match(sentText, /Member Inpho\^C/, 'Ctrl-Break where the menu stood when it looked for a key');
+
+      const receiver = await open(link);
+      await receiver.page.waitForFunction(() => window.zel.replayed, null, { timeout: 30000 });
+      if (ends) {
+        await receiver.page.waitForFunction(() => window.zel.exitCode !== null, null, { timeout: 30000 });
+        assert.equal(await receiver.page.evaluate(() => window.zel.exitCode), 255);
+      } else {
+        assertSamePicture(await zelPng(receiver.page, 'replayed.picture'), await zelPng(sender.page, 'link.picture'), `${keys}: the picture at the link's moment`);
+      }
+      assert.equal(await receiver.page.evaluate(() => window.zel.text), sentText, `${keys}: the screen's text`);
+      assert.deepEqual(sender.errors, []);
+      assert.deepEqual(receiver.errors, []);
+      await receiver.close();
+      await sender.close();
+    }
+  });
+
+  test('a run too long for a link: the page says so and saves the trace, which Open a trace and --keys=@FILE replay', async () => {
+    // 2,000 keys 0.1 to 2 s apart: about 12 KB as a link.
+    const words = [];
+    let us = 47000000;
+    for (let i = 0; i < 2000; i++) {
+      us += 100000 + ((i * 7919) % 1900) * 1000 + (i % 997);
+      words.push(`@${us / 1000} ${i % 2 ? 'right' : 'left'}`);
+    }
+    const at = Math.ceil(us / 1000) + 500;
+    const file = pathToFileURL(join(offlineDir, 'infoview.html')).href;
+    const sender = await open(file + '?' + address('infoview', [['keys', words.join(' ')], ['at', at]]).split('?')[1]);
+    await sender.page.waitForFunction(() => window.zel.replayed, null, { timeout: 60000 });
+    await sender.page.locator('#link').click();
+    await sender.page.waitForFunction(() => window.zel.link);
+    assert.equal(await sender.page.evaluate(() => window.zel.link.address), null, 'no link');
+    assert.ok(await sender.page.locator('#longrun').isVisible(), 'the page says why');
+    assert.match(await sender.page.locator('#longrun-text').textContent(), /more than a link can carry \(8,000\)/);
+    assert.equal(await sender.page.locator('#linkline').isVisible(), false);
+    const [download] = await Promise.all([sender.page.waitForEvent('download'), sender.page.locator('#longrun-save').click()]);
+    const trace = readFileSync(await download.path());
+    const { moment, name } = await sender.page.evaluate(() => window.zel.savedTrace);
+    assert.match(download.suggestedFilename(), /^infoview-\d{4}\.jsonl$/);
+    assert.match(trace.toString().trimEnd().split('\n').pop(), new RegExp(`^\\{"t": ${exactMs(moment)}, "ev": "moment"\\}$`));
+    const sent = decodePng(await sender.page.evaluate(async () => [...(await window.zel.picture())]).then((b) => Buffer.from(b)));
+    // The command line replays the file: the .bin of the moment as the page's.
+    await sender.page.locator('[data-ending=".bin"]').click();
+    const saved = await sender.page.waitForFunction(() => window.zel.saved.length === 1 && window.zel.saved[0]).then((h) => h.jsonValue());
+    const dir = mkdtempSync(join(tmpdir(), 'zel-trace-'));
+    try {
+      writeFileSync(join(dir, name), trace);
+      const cli = headless('infoview', [`--keys=@${join(dir, name)}`, `--shot=${exactMs(saved.moment)}:at.bin`]);
+      const bin = await sender.page.evaluate(async (n) => [...(await window.zel.files[n])], saved.name);
+      assert.ok(cli.files['at.bin'] && cli.files['at.bin'].equals(Buffer.from(bin)), `the command line's replay of the trace: ${cli.stderr.slice(0, 200)}`);
+      // Open a trace, in a fresh page: the run replayed to the trace's moment, the same picture.
+      const receiver = await open(server.url + 'infoview.html');
+      await receiver.page.waitForFunction(() => window.zel.frames > 0);
+      await receiver.page.locator('#trace-file').setInputFiles(join(dir, name));
+      await receiver.page.waitForFunction(() => window.zel.replayed, null, { timeout: 60000 });
+      assert.equal(await receiver.page.evaluate(() => window.zel.replayed.moment), moment);
+      const got = decodePng(await receiver.page.evaluate(async () => [...(await window.zel.replayed.picture)]).then((b) => Buffer.from(b)));
+      assert.ok(!differingRows(got, sent), 'the picture at the trace\'s moment');
+      assert.deepEqual(receiver.errors, []);
+      await receiver.close();
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+    assert.deepEqual(sender.errors, []);
+    await sender.close();
   });
 
   test('a framed page: fullscreen where the frame allows it, said why not where it does not', async () => {
@@ -219,6 +307,7 @@ describe('in chromium only', { concurrency: true }, () => {
     const sizes = {
       desktop: { viewport: { width: 1280, height: 800 } },
       phone: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+      sideways: { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
     };
     const pages = [
       ['index', '', null],
@@ -233,7 +322,19 @@ describe('in chromium only', { concurrency: true }, () => {
           await waitForFile(page, moment);
           await page.waitForTimeout(300);
           const keyRow = await page.locator('#keyrow').isVisible();
-          assert.equal(keyRow, size === 'phone', `${name} at ${size}: key row`);
+          assert.equal(keyRow, size !== 'desktop', `${name} at ${size}: key row`);
+          // The picture in CSS pixels: upright as wide as the phone, sideways as tall.
+          const { w, h } = await page.evaluate(() => ({ w: window.zel.layout.w / devicePixelRatio, h: window.zel.layout.h / devicePixelRatio }));
+          const key = await page.locator('#keyrow button').first().boundingBox();
+          if (size === 'phone') {
+            assert.deepEqual([Math.round(w), Math.round(h)], [389, 292], `${name} upright: the picture`);
+            assert.deepEqual([Math.round(key.width), Math.round(key.height)], [53, 48], `${name} upright: a touch key`);
+          }
+          if (size === 'sideways') {
+            assert.ok(h >= 390 / 2, `${name} sideways: the picture ${w}x${h} takes at least half the height`);
+            assert.ok(key.height >= 44, `${name} sideways: a touch key ${key.width}x${key.height}`);
+            console.log(`# ${name} on a phone held sideways: the picture ${w}x${h} CSS pixels`);
+          }
           // Nothing covers the picture: the controls lie outside the stage.
           const boxes = await page.evaluate(() =>
             ['#stage', 'header', '#keyrow', 'footer'].map((s) => document.querySelector(s).getBoundingClientRect().toJSON()),
@@ -241,7 +342,9 @@ describe('in chromium only', { concurrency: true }, () => {
           const [stage, ...others] = boxes;
           for (const box of others) {
             if (box.height === 0) continue; // hidden
-            const overlap = box.y < stage.y + stage.height - 0.5 && box.y + box.height > stage.y + 0.5;
+            const overlap =
+              box.y < stage.y + stage.height - 0.5 && box.y + box.height > stage.y + 0.5 &&
+              box.x < stage.x + stage.width - 0.5 && box.x + box.width > stage.x + 0.5;
             assert.ok(!overlap, `${name} at ${size}: ${JSON.stringify(box)} overlaps the picture`);
           }
         }

@@ -159,8 +159,11 @@ function freePort() {
   });
 }
 
-// An Xvfb of our own: it picks a free display and writes its number.
-function startXvfb() {
+// An Xvfb of our own: it picks a free display and writes its number once it
+// listens; it is used once a client has reached it (xdpyinfo), within a
+// deadline long enough for a busy machine.
+function startXvfb(deadlineMs = 60000) {
+  const until = Date.now() + deadlineMs;
   return new Promise((done, fail) => {
     // -noreset: a page's browser connecting as the last one's leaves would
     // meet a server resetting itself.
@@ -168,11 +171,36 @@ function startXvfb() {
       stdio: ['ignore', 'pipe', 'ignore'],
     });
     let out = '';
-    xvfb.on('error', fail);
-    xvfb.on('exit', (code) => fail(new Error('Xvfb ended with ' + code)));
+    let settled = false;
+    const give = (f, v) => {
+      if (!settled) {
+        settled = true;
+        f(v);
+      }
+    };
+    const stop = () => xvfb.kill();
+    const timer = setTimeout(() => {
+      stop();
+      give(fail, new Error('Xvfb gave no display that answers within ' + deadlineMs + ' ms'));
+    }, deadlineMs);
+    xvfb.on('error', (e) => give(fail, e));
+    xvfb.on('exit', (code) => give(fail, new Error('Xvfb ended with ' + code)));
+    const answers = (display) => {
+      const probe = spawn('xdpyinfo', [], { stdio: 'ignore', env: { ...process.env, DISPLAY: display } });
+      probe.on('error', (e) => give(fail, new Error('xdpyinfo: ' + e.message + ' (install x11-utils)')));
+      probe.on('exit', (code) => {
+        if (code === 0) {
+          clearTimeout(timer);
+          give(done, { display, stop });
+        } else if (Date.now() < until && !settled) {
+          setTimeout(() => answers(display), 100);
+        }
+      });
+    };
     xvfb.stdout.on('data', (d) => {
+      const had = out.includes('\n');
       out += d;
-      if (out.includes('\n')) done({ display: ':' + out.trim(), stop: () => xvfb.kill() });
+      if (!had && out.includes('\n')) answers(':' + out.trim());
     });
   });
 }

@@ -118,6 +118,12 @@ std::optional<std::int64_t> TraceEvent::field(std::string_view name) const {
   return std::nullopt;
 }
 
+std::optional<std::string> TraceEvent::text(std::string_view name) const {
+  for (const auto& [n, v] : texts)
+    if (n == name) return v;
+  return std::nullopt;
+}
+
 bool parse_trace_line(std::string_view line, TraceEvent& event, std::string& why) {
   Reader r(line);
   TraceEvent e;
@@ -155,6 +161,8 @@ bool parse_trace_line(std::string_view line, TraceEvent& event, std::string& why
         if (name == "ev") {
           e.ev = value;
           have_ev = true;
+        } else {
+          e.texts.emplace_back(name, std::move(value));
         }
         continue;
       }

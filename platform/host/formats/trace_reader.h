@@ -18,8 +18,10 @@ struct TraceEvent {
   Micros t_us = 0;
   std::string ev;
   std::vector<std::pair<std::string, std::int64_t>> fields;  // the integer fields, in order
+  std::vector<std::pair<std::string, std::string>> texts;    // the string fields but "ev"
 
   std::optional<std::int64_t> field(std::string_view name) const;
+  std::optional<std::string> text(std::string_view name) const;
 };
 
 // False, with `why` (a few words), when `line` is not one JSON object with a

@@ -61,8 +61,20 @@ std::string TraceWriter::format(Micros t_us, std::string_view ev,
 
 void TraceWriter::record(Micros t_us, std::string_view ev,
                          std::initializer_list<TraceField> fields) {
+  write_line(format(t_us, ev, fields));
+}
+
+void TraceWriter::record_program(Micros t_us, std::string_view name) {
+  std::string line = format(t_us, "program", {});
+  line.pop_back();
+  line += ", \"name\": ";
+  append_json_string(line, name);
+  line += '}';
+  write_line(std::move(line));
+}
+
+void TraceWriter::write_line(std::string line) {
   if (!file_.is_open() || file_.failed_errno() != 0) return;
-  std::string line = format(t_us, ev, fields);
   line += '\n';
   if (file_.write(line.data(), line.size())) {
     whole_ += line.size();

@@ -25,6 +25,9 @@ class TraceWriter : public TraceSink {
   bool is_open() const { return file_.is_open(); }
 
   void record(Micros t_us, std::string_view ev, std::initializer_list<TraceField> fields) override;
+  // {"t": ms, "ev": "program", "name": "infoview"}: the program that made
+  // the trace, its first line.
+  void record_program(Micros t_us, std::string_view name);
 
   // Closes the file; false (with `error`) when a write failed on the way.
   bool close(std::string& error);
@@ -34,6 +37,8 @@ class TraceWriter : public TraceSink {
                             std::initializer_list<TraceField> fields);
 
  private:
+  void write_line(std::string line);
+
   OutputFile file_;
   std::uint64_t whole_ = 0;  // the bytes of the lines written whole
 };

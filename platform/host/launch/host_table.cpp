@@ -1,15 +1,12 @@
 #include "platform/host/launch/host_table.h"
 
+#include <string>
 #include <vector>
 
 #include "platform/host/headless/headless_host.h"
+#include "platform/host/terminal/terminal_part.h"
+#include "platform/host/web/web_part.h"
 #include "platform/host/window/window_part.h"
-#if ZEL_HAVE_TERMINAL_HOST
-#include "platform/host/terminal/terminal_host.h"
-#endif
-#if ZEL_HAVE_WEB_HOST
-#include "platform/host/web/web_host.h"
-#endif
 
 namespace pc::host {
 namespace {
@@ -24,20 +21,23 @@ const HostEntry kHeadlessHost{
 // A host this build lacks: only its name.
 constexpr HostEntry not_built(std::string_view name) { return {name, nullptr, nullptr}; }
 
+// The entry of a host the program links in (a part that is no module).
+HostEntry linked_host(const OptionalPart<HostEntry>& part) {
+  std::string error;
+  const HostEntry* entry = optional_part(part, error);
+  return entry ? *entry : not_built(part.name);
+}
+
 }  // namespace
 
 std::span<const HostEntry> host_table() {
   static const std::vector<HostEntry> table = [] {
     std::vector<HostEntry> hosts;
-#if ZEL_HAVE_WEB_HOST
-    hosts.push_back(kWebHost);
-#endif
+    // The page's host is named only where there is a page.
+    if (has_optional_part(kWebPart)) hosts.push_back(linked_host(kWebPart));
     hosts.push_back(has_optional_part(kWindowPart) ? kWindowPartHost : not_built("window"));
-#if ZEL_HAVE_TERMINAL_HOST
-    hosts.push_back(kTerminalHost);
-#else
-    hosts.push_back(not_built("terminal"));
-#endif
+    hosts.push_back(has_optional_part(kTerminalPart) ? linked_host(kTerminalPart)
+                                                     : not_built("terminal"));
     hosts.push_back(kHeadlessHost);
     return hosts;
   }();

@@ -165,6 +165,8 @@ int run(const Program& program, const LaunchOptions& options) {
 int launch(const Program& program, int argc, char** argv) {
   const std::string name(program.name);
   LaunchOptions options;
+  options.program_name = name;
+  options.program_version = std::string(program.version);
   std::string error;
   if (!parse_options(argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : argv, host_names(), options,
                      error)) {
@@ -172,8 +174,6 @@ int launch(const Program& program, int argc, char** argv) {
               << "Try '" << name << " --help' for more information.\n";
     return kExitBadUsage;
   }
-  options.program_name = name;
-  options.program_version = std::string(program.version);
   if (options.help) {
     std::cout << usage_text(name, host_names(), program.about, program.exit_statuses);
     return 0;

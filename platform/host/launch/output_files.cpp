@@ -7,7 +7,7 @@ namespace pc::host {
 
 std::vector<std::string> output_files(const LaunchOptions& options) {
   std::vector<std::string> files;
-  for (const OutputOption& output : output_table()) output.files(options, files);
+  for (const OptionRow* output : output_table()) output->files(options, files);
   return files;
 }
 

@@ -30,18 +30,19 @@ void add_outputs(Run& run, const LaunchOptions& options, bool headless) {
   // so that one that failed (a full disk) has given its space back before
   // the others are written, then the rest in the table's order.
   if (!options.record_file.empty()) add_recording(run, options, headless);
-  for (const OutputOption& output : output_table()) {
+  for (const OptionRow* output : output_table()) {
     std::vector<std::string> files;
-    output.files(options, files);
+    output->files(options, files);
     if (files.empty()) continue;
-    switch (output.kind) {
+    switch (*output->output) {
       case OutputKind::kShot:
         run.add(std::make_unique<ShotOutput>(
             options.shots, ShotProgram{options.program_name, options.program_version},
             run.file_errors()));
         break;
       case OutputKind::kTrace:
-        run.add(std::make_unique<TraceOutput>(options.trace_file, run.file_errors()));
+        run.add(std::make_unique<TraceOutput>(options.trace_file, options.program_name,
+                                              run.file_errors()));
         break;
       case OutputKind::kAudio:
         run.add(std::make_unique<WavOutput>(options.audio_file, run.file_errors()));

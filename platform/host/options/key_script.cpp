@@ -7,12 +7,16 @@
 // the previous key's is such an error wherever the script makes it certain.
 #include "platform/host/options/key_script.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/exit_status.h"
 #include "platform/host/formats/exact_ms.h"
@@ -26,6 +30,9 @@ namespace {
 // A repeat count or a script beyond these is a typing error, not a wish.
 constexpr std::uint32_t kMaxRepeat = 10000;
 constexpr std::size_t kMaxScriptKeys = 100000;
+// A look beyond this within one moment is no program's.
+constexpr std::int64_t kMaxLook = 1'000'000'000;
+constexpr std::string_view kLookPrefix = "look:";
 // A key file beyond this is not one (a trace of days holds far less).
 constexpr std::size_t kMaxKeyFileBytes = 64u << 20;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -35,8 +42,9 @@ constexpr std::string_view kKeyWords =
     "ctrl-break, one printable character, or 0xSSCC (scan code and character in hex)";
 
 // The events a trace holds; a line of any other is no line of a trace.
-constexpr std::string_view kTraceEvents[] = {"key-typed", "key-read", "tone-on",
-                                             "tone-off",  "mode",     "exit"};
+// "moment": where the page's saved trace of a run stood (the moment of its link).
+constexpr std::string_view kTraceEvents[] = {"program",  "key-typed", "key-read", "tone-on",
+                                             "tone-off", "mode",      "exit",     "moment"};
 
 std::string trace_event_list() {
   std::string list;
@@ -128,7 +136,6 @@ Micros earliest_arrival(const std::vector<ScriptKey>& keys) {
   return at;
 }
 
-#ifndef __EMSCRIPTEN__
 // Reads at most kMaxKeyFileBytes of `file`; false with `error` naming it.
 bool read_whole_file(const std::string& file, std::string& text, std::string& error) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(file.c_str(), "rb"),
@@ -155,18 +162,153 @@ bool read_whole_file(const std::string& file, std::string& text, std::string& er
   }
   return true;
 }
-#endif
 
-}  // namespace
+// N of look:N, 1 to kMaxLook; nullopt when it is none.
+std::optional<int> parse_look(std::string_view digits) {
+  std::int64_t n = 0;
+  if (!all_digits(digits) || digits.size() > 10 ||
+      std::from_chars(digits.data(), digits.data() + digits.size(), n).ec != std::errc() || n < 1 ||
+      n > kMaxLook)
+    return std::nullopt;
+  return static_cast<int>(n);
+}
 
-bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std::string& error) {
-  std::vector<ScriptKey> keys = out;
-  // The earliest moment of the last key so far, kept as keys are added so
-  // that a script of n moments costs n steps, not n squared.
+// ---- Packed words: the keys of a link ----
+//
+// ".ITEM.ITEM...": each ITEM is [DELAY] CODE [=LOOK] [,COUNT], DELAY the microseconds
+// after the previous key's moment in base 36 (0-9 a-z; none: the same
+// moment), CODE the key, LOOK (=N) the program's look for a key at which it
+// comes (look:N), COUNT (2 or more) the item repeated, each DELAY after the
+// one before. "=WORD" is a word of the key script on its own, passed
+// through as written. Only letters, digits and "._,-=" are used, so a link
+// holds it as it is and a shell takes it unquoted.
+
+// The codes of the keys a person types most.
+constexpr std::pair<std::string_view, std::string_view> kPackedCodes[] = {
+    {"U", "up"},         {"D", "down"},  {"L", "left"},  {"R", "right"},     {"E", "enter"},
+    {"X", "esc"},        {"S", "space"}, {"T", "tab"},   {"B", "backspace"}, {"H", "home"},
+    {"N", "end"},        {"P", "pgup"},  {"Q", "pgdn"},  {"I", "ins"},       {"K", "del"},
+    {"C", "ctrl-break"}, {"F1", "f1"},   {"F2", "f2"},   {"F3", "f3"},       {"F4", "f4"},
+    {"F5", "f5"},        {"F6", "f6"},   {"F7", "f7"},   {"F8", "f8"},       {"F9", "f9"},
+    {"F10", "f10"},      {"F11", "f11"}, {"F12", "f12"},
+};
+
+bool append_key_script(std::string_view script, std::vector<ScriptKey>& keys, std::string& error);
+
+bool is_packed_word(std::string_view word) {
+  return word.size() > 1 && word[0] == '.' && word[1] != '*';
+}
+
+int base36_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  return -1;
+}
+
+bool hex_digits(std::string_view s, unsigned& value) {
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, 16);
+  return !s.empty() && ec == std::errc() && end == s.data() + s.size();
+}
+
+// An item's CODE -> its key; false when it is none.
+bool packed_key(std::string_view code, ScriptKey& key) {
+  std::string name;
+  for (const auto& [c, word] : kPackedCodes)
+    if (code == c) name = word;
+  unsigned value = 0;
+  if (!name.empty()) {
+  } else if (code.size() == 2 && code[0] == '_' &&
+             std::isalnum(static_cast<unsigned char>(code[1]))) {
+    name = code.substr(1);
+  } else if (code.size() == 3 && code[0] == '-' && hex_digits(code.substr(1), value) &&
+             value > 0x20 && value < 0x7F) {
+    name = std::string(1, static_cast<char>(value));
+  } else if (code.size() == 5 && code[0] == '-' && hex_digits(code.substr(1), value) &&
+             value != 0) {
+    key.key =
+        KeyPress{static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)};
+    key.word = key_word(key);
+    return true;
+  } else {
+    return false;
+  }
+  std::string ignored;
+  return parse_key_word(name, key, ignored) && !key.stop;
+}
+
+// Appends the keys of a packed word, each at its moment from `earliest` on.
+bool append_packed_word(std::string_view word, std::vector<ScriptKey>& keys, Micros& earliest,
+                        std::string& error) {
+  constexpr Micros kLastMoment = (kMaxExactMs + 1) * 1000 - 1;
+  std::string_view rest = word.substr(1);
+  for (bool last = false; !last;) {
+    const std::size_t dot = rest.find('.');
+    const std::string_view item = rest.substr(0, dot);
+    last = dot == std::string_view::npos;
+    if (!last) rest = rest.substr(dot + 1);
+    const auto bad = [&](const std::string& why) {
+      error =
+          "bad item " + quoted(item) + " in the packed word " +
+          quoted(word.size() > 60 ? std::string(word.substr(0, 60)) + "..." : std::string(word)) +
+          ": " + why;
+      return false;
+    };
+    if (item.empty()) return bad("an empty item (two dots)");
+    if (item[0] == '=') {
+      if (!append_key_script(item.substr(1), keys, error)) return false;
+      earliest = earliest_arrival(keys);
+      continue;
+    }
+    std::size_t pos = 0;
+    Micros delay = 0;
+    for (; pos < item.size() && base36_digit(item[pos]) >= 0; ++pos) {
+      delay = delay * 36 + static_cast<Micros>(base36_digit(item[pos]));
+      if (delay > kLastMoment) return bad("a delay past the last moment (49 days)");
+    }
+    std::string_view code = item.substr(pos);
+    std::uint64_t count = 1;
+    if (const std::size_t comma = code.find(','); comma != std::string_view::npos) {
+      const std::string_view digits = code.substr(comma + 1);
+      code = code.substr(0, comma);
+      if (!all_digits(digits) ||
+          std::from_chars(digits.data(), digits.data() + digits.size(), count).ec != std::errc() ||
+          count < 2 || count > kMaxRepeat)
+        return bad("expected ,N after the key, N from 2 to " + std::to_string(kMaxRepeat));
+    }
+    // =N: the key comes at the program's Nth look for a key in its moment.
+    int look = 0;
+    if (const std::size_t eq = code.find('='); eq != std::string_view::npos) {
+      const std::optional<int> n = parse_look(code.substr(eq + 1));
+      if (!n) return bad("expected =N after the key, N from 1 to " + std::to_string(kMaxLook));
+      look = *n;
+      code = code.substr(0, eq);
+    }
+    ScriptKey key;
+    if (!packed_key(code, key))
+      return bad(
+          "expected a key's code (U D L R E X S T B H N P Q I K C F1-F12, _c for a letter "
+          "or digit c, -HH for a character by its code, -SSCC for a key by its BIOS code)");
+    if (keys.size() + count > kMaxScriptKeys)
+      return bad("the key script is too long: at most " + std::to_string(kMaxScriptKeys) + " keys");
+    for (std::uint64_t i = 0; i < count; ++i) {
+      if (earliest + delay > kLastMoment) return bad("a moment past the last one (49 days)");
+      earliest += delay;
+      keys.push_back(key);
+      keys.back().at_us = earliest;
+      keys.back().look = look;
+    }
+  }
+  return true;
+}
+
+// parse_key_script's words, appended to `keys` (left half-made on an error).
+bool append_key_script(std::string_view script, std::vector<ScriptKey>& keys, std::string& error) {
+  // The moment the last key can arrive at, kept as keys are added.
   Micros earliest = earliest_arrival(keys);
   // The moment word (+MS or @MS) waiting for its key, as written.
   std::optional<Micros> delay, at;
   std::string timing_word;
+  int look = 0;  // N of a look:N after the moment word
   std::size_t pos = 0;
   while (true) {
     while (pos < script.size() && is_space(script[pos])) ++pos;
@@ -213,8 +355,38 @@ bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std:
       continue;
     }
 
+    // look:N: the moment's key comes at the program's Nth look for a key there.
+    if (word.starts_with(kLookPrefix)) {
+      const std::optional<int> n = parse_look(word.substr(kLookPrefix.size()));
+      if (!n) {
+        error = "bad look " + quoted(word) + " in the key script: expected look:N, N from 1 to " +
+                std::to_string(kMaxLook);
+        return false;
+      }
+      if (!delay && !at) {
+        error = quoted(word) + " has no moment before it: write @MS look:N KEY";
+        return false;
+      }
+      if (look != 0) {
+        error = quoted(word) + " follows " + quoted(look_word(look)) + " with no key between them";
+        return false;
+      }
+      look = *n;
+      continue;
+    }
+
     // WORD*N: the key N times. A word without a count after its last '*' is a
     // key name on its own (so "*" is the star key).
+    if (is_packed_word(word)) {
+      if (delay || at) {
+        error = quoted(word) + " follows " + quoted(timing_word) +
+                ": a packed word holds the moments of its keys";
+        return false;
+      }
+      if (!append_packed_word(word, keys, earliest, error)) return false;
+      continue;
+    }
+
     std::string_view name = word;
     std::uint64_t repeat = 1;
     const std::size_t star = word.rfind('*');
@@ -231,6 +403,10 @@ bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std:
     }
     ScriptKey key;
     if (!parse_key_word(name, key, error)) return false;
+    if (key.stop && look != 0) {
+      error = quoted(word) + " comes at its moment, not at a look: write +MS stop or @MS stop";
+      return false;
+    }
     if (key.stop && (repeat != 1 || (!delay && !at))) {
       error = quoted(word) +
               (repeat != 1 ? " repeats the stop" : " has no moment: write +MS stop or @MS stop");
@@ -248,6 +424,7 @@ bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std:
       if (i == 0) {
         keys.back().delay_us = delay;
         keys.back().at_us = at;
+        keys.back().look = look;
       }
     }
     if (at)
@@ -256,19 +433,30 @@ bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std:
       earliest += *delay;
     delay.reset();
     at.reset();
+    look = 0;
   }
   if (delay || at) {
     error = quoted(timing_word) + " at the end of the key script has no key after it";
     return false;
   }
-  out = std::move(keys);
   return true;
 }
 
-bool keys_from_trace(std::string_view text, std::vector<ScriptKey>& out, std::string& error) {
+}  // namespace
+
+bool parse_key_script(std::string_view script, std::vector<ScriptKey>& out, std::string& error) {
+  const std::size_t before = out.size();
+  if (append_key_script(script, out, error)) return true;
+  out.erase(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
+  return false;
+}
+
+bool keys_from_trace(std::string_view text, std::vector<ScriptKey>& out, std::string& error,
+                     std::string_view program) {
   std::vector<ScriptKey> keys = out;
   Micros earliest = earliest_arrival(keys);
   bool exited = false;
+  bool first_event = true;
   std::size_t line_number = 0;
   for (std::size_t pos = 0; pos < text.size();) {
     std::size_t end = text.find('\n', pos);
@@ -288,6 +476,21 @@ bool keys_from_trace(std::string_view text, std::vector<ScriptKey>& out, std::st
     if (exited) {
       error = at_line() + "an event after the exit";
       return false;
+    }
+    const bool first = std::exchange(first_event, false);
+    if (event.ev == "program") {
+      // The program that made the trace: its keys mean nothing to another.
+      const std::optional<std::string> name = event.text("name");
+      if (!name || !first) {
+        error = at_line() + (name ? "the program named after the run's first events"
+                                  : "a program event without its name");
+        return false;
+      }
+      if (!program.empty() && *name != program) {
+        error = at_line() + "a trace of " + quoted(*name) + ", not of " + std::string(program);
+        return false;
+      }
+      continue;
     }
     if (event.ev == "exit") {
       exited = true;
@@ -335,6 +538,13 @@ bool keys_from_trace(std::string_view text, std::vector<ScriptKey>& out, std::st
       key.ctrl_break = press == KeyPress{0, 0};
       if (!key.ctrl_break) key.key = press;
       key.word = key_word(key);
+      if (const std::optional<std::int64_t> look = event.field("look")) {
+        if (*look < 1 || *look > kMaxLook) {
+          error = at_line() + "a look that is not 1 to " + std::to_string(kMaxLook);
+          return false;
+        }
+        key.look = static_cast<int>(*look);
+      }
     }
     if (keys.size() >= kMaxScriptKeys) {
       error = at_line() + "too many keys: at most " + std::to_string(kMaxScriptKeys);
@@ -360,14 +570,17 @@ std::optional<std::string_view> key_file_of(std::string_view value) {
   return rest;
 }
 
-bool read_key_file(const std::string& file, std::vector<ScriptKey>& out, std::string& error) {
+bool read_key_file(const std::string& file, std::vector<ScriptKey>& out, std::string& error,
+                   std::string_view program) {
 #ifdef __EMSCRIPTEN__
-  // A page has no files of the user's to read: its keys come in its address.
-  (void)out;
-  error = "a page reads no key files, and keys=@" + shortened(file) +
-          " names one: put the keys themselves in the address";
-  return false;
-#else
+  // A page reads no files of the user's: only a trace it was handed ("Open a
+  // trace") is in its memory, and a key file named in its address is not.
+  if (access(file.c_str(), R_OK) != 0) {
+    error = "a page reads no key files, and keys=@" + shortened(file) +
+            " names one: put the keys themselves in the address";
+    return false;
+  }
+#endif
   std::string text;
   if (!read_whole_file(file, text, error)) return false;
   // An editor's byte-order mark is no part of the script.
@@ -375,10 +588,10 @@ bool read_key_file(const std::string& file, std::vector<ScriptKey>& out, std::st
   std::string why;
   const std::size_t first = text.find_first_not_of(" \t\r\n");
   const bool trace = first != std::string::npos && text.compare(first, 2, "{\"") == 0;
-  const bool ok = trace ? keys_from_trace(text, out, why) : parse_key_script(text, out, why);
+  const bool ok =
+      trace ? keys_from_trace(text, out, why, program) : parse_key_script(text, out, why);
   if (!ok) error = "in the key file " + file + ": " + why;
   return ok;
-#endif
 }
 
 std::string key_word(const KeyStroke& stroke) {
@@ -391,5 +604,7 @@ std::string key_word(const KeyStroke& stroke) {
 }
 
 std::string moment_word(Micros at_us) { return "@" + exact_ms_text(at_us); }
+
+std::string look_word(int look) { return std::string(kLookPrefix) + std::to_string(look); }
 
 }  // namespace pc::host

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 #include <utility>
 
 #include "platform/host/formats/file_endings.h"
@@ -51,14 +52,14 @@ std::string joined(std::span<const std::string_view> names, std::string_view bet
 }
 
 // Whether an output's file name has one of the output's endings.
-bool check_ending(const OutputOption& output, std::string_view file, std::string& error) {
+bool check_ending(const OptionRow& output, std::string_view file, std::string& error) {
   if (output.endings.empty() || ending_of(file, output.endings)) return true;
-  error = "bad " + std::string(output.option) + " file " + quoted(file, kPathQuoteLimit) +
+  error = "bad " + std::string(output.name) + " file " + quoted(file, kPathQuoteLimit) +
           ": the name must end in " + endings_text(output.endings);
   return false;
 }
 
-bool parse_shot(const OutputOption& output, std::string_view text, Shot& shot, std::string& error) {
+bool parse_shot(const OptionRow& output, std::string_view text, Shot& shot, std::string& error) {
   const std::size_t colon = text.find(':');
   if (colon == std::string_view::npos) {
     error = "bad --shot " + quoted(text) + ": expected WHEN:FILE (WHEN in ms or 'end')";
@@ -96,6 +97,27 @@ bool parse_speed(std::string_view text, double& speed) {
   return true;
 }
 
+// `line` (its start) and then `words`, wrapped at spaces to lines of at most
+// `width` characters, each further line from column `indent`, onto `text`.
+void append_wrapped(std::string& text, std::string line, std::string_view words, std::size_t indent,
+                    std::size_t width) {
+  bool first_word = true;
+  while (!words.empty()) {
+    const std::size_t space = words.find(' ');
+    const std::string_view word = words.substr(0, space);
+    words = space == std::string_view::npos ? std::string_view() : words.substr(space + 1);
+    if (!first_word && line.size() + 1 + word.size() > width) {
+      text += line + '\n';
+      line.assign(indent, ' ');
+      first_word = true;
+    }
+    if (!first_word) line += ' ';
+    line += word;
+    first_word = false;
+  }
+  text += line + '\n';
+}
+
 // The exit status list: the entries of both lists in the order of their
 // numbers, each "  N    meaning", the meaning in a column kStatusIndent in and
 // wrapped at words to lines of at most kStatusLineWidth characters.
@@ -110,22 +132,7 @@ std::string exit_status_list(std::span<const ExitStatus> own,
   for (const ExitStatus& entry : entries) {
     std::string line = "  " + std::to_string(entry.code);
     line.resize(std::max(kStatusIndent, line.size() + 2), ' ');
-    bool first_word = true;
-    std::string_view rest = entry.meaning;
-    while (!rest.empty()) {
-      const std::size_t space = rest.find(' ');
-      const std::string_view word = rest.substr(0, space);
-      rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
-      if (!first_word && line.size() + 1 + word.size() > kStatusLineWidth) {
-        text += line + '\n';
-        line.assign(kStatusIndent, ' ');
-        first_word = true;
-      }
-      if (!first_word) line += ' ';
-      line += word;
-      first_word = false;
-    }
-    text += line + '\n';
+    append_wrapped(text, line, entry.meaning, kStatusIndent, kStatusLineWidth);
   }
   return text;
 }
@@ -147,9 +154,11 @@ bool parse_record_size(std::string_view text, RecordSize& size, std::string& err
   return true;
 }
 
-// The rows of the outputs that name one file, kept in the member `File`.
+// The setters of the option table.
+
+// The outputs that name one file, kept in the member `File`.
 template <std::string LaunchOptions::*File>
-bool take_file(const OutputOption& self, std::string_view value, LaunchOptions& options,
+bool take_file(const OptionRow& self, std::string_view value, LaunchOptions& options,
                std::string& error) {
   if (!check_ending(self, value, error)) return false;
   options.*File = std::string(value);
@@ -160,7 +169,7 @@ void file_of(const LaunchOptions& options, std::vector<std::string>& out) {
   if (!(options.*File).empty()) out.push_back(options.*File);
 }
 
-bool take_shot(const OutputOption& self, std::string_view value, LaunchOptions& options,
+bool take_shot(const OptionRow& self, std::string_view value, LaunchOptions& options,
                std::string& error) {
   Shot shot;
   if (!parse_shot(self, value, shot, error)) return false;
@@ -171,26 +180,219 @@ void shot_files(const LaunchOptions& options, std::vector<std::string>& out) {
   for (const Shot& shot : options.shots) out.push_back(shot.file);
 }
 
-constexpr std::span<const std::string_view> kAnyName{};
-constexpr std::string_view kAudioEndings[] = {".wav"};
+// A word of the row's choices (the parser checked it), as the enum in the
+// same order.
+template <auto Member>
+bool take_choice(const OptionRow& self, std::string_view value, LaunchOptions& options,
+                 std::string&) {
+  using Enum = std::remove_cvref_t<decltype(options.*Member)>;
+  const auto word = std::find(self.choices.begin(), self.choices.end(), value);
+  options.*Member = static_cast<Enum>(word - self.choices.begin());
+  return true;
+}
 
-constexpr OutputOption kOutputTable[] = {
-    {OutputKind::kShot, "--shot", "WHEN:FILE", kShotEndings, take_shot, shot_files},
-    {OutputKind::kTrace, "--trace", "FILE", kAnyName, take_file<&LaunchOptions::trace_file>,
-     file_of<&LaunchOptions::trace_file>},
-    {OutputKind::kAudio, "--audio", "FILE.wav", kAudioEndings,
-     take_file<&LaunchOptions::audio_file>, file_of<&LaunchOptions::audio_file>},
-    {OutputKind::kRecording, "--record", "FILE", kRecordEndings,
-     take_file<&LaunchOptions::record_file>, file_of<&LaunchOptions::record_file>},
+template <bool LaunchOptions::*Flag>
+bool take_flag(const OptionRow&, std::string_view, LaunchOptions& options, std::string&) {
+  options.*Flag = true;
+  return true;
+}
+
+bool take_host(const OptionRow&, std::string_view value, LaunchOptions& options, std::string&) {
+  options.host = std::string(value);
+  return true;
+}
+
+bool take_keys(const OptionRow&, std::string_view value, LaunchOptions& options,
+               std::string& error) {
+  if (const std::optional<std::string_view> file = key_file_of(value)) {
+    const std::size_t before = options.keys.size();
+    if (!read_key_file(std::string(*file), options.keys, error, options.program_name)) return false;
+    if (options.keys.size() == before) options.keyless_file = std::string(*file);
+    return true;
+  }
+  return parse_key_script(value, options.keys, error);
+}
+
+bool take_record_size(const OptionRow&, std::string_view value, LaunchOptions& options,
+                      std::string& error) {
+  RecordSize size;
+  if (!parse_record_size(value, size, error)) return false;
+  options.record_size = size;
+  return true;
+}
+
+bool take_record_fps(const OptionRow&, std::string_view value, LaunchOptions& options,
+                     std::string& error) {
+  std::uint64_t fps = 0;
+  if (!parse_count(value, kMaxRecordFps, fps) || fps == 0) {
+    error = "bad --record-fps " + quoted(value) + ": expected frames a second, 1 to " +
+            std::to_string(kMaxRecordFps);
+    return false;
+  }
+  options.record_fps = static_cast<int>(fps);
+  return true;
+}
+
+bool take_speed(const OptionRow&, std::string_view value, LaunchOptions& options,
+                std::string& error) {
+  if (parse_speed(value, options.speed)) return true;
+  error = "bad speed " + quoted(value) + ": expected a number from 0.01 to 1000";
+  return false;
+}
+
+constexpr std::string_view kAudioEndings[] = {".wav"};
+constexpr std::string_view kColourWords[] = {"auto", "24bit", "256", "16"};
+static_assert(std::size(kColourWords) == static_cast<std::size_t>(TerminalColours::k16) + 1);
+constexpr std::string_view kPictureWords[] = {"auto", "blocks", "chafa", "sixel", "kitty"};
+static_assert(std::size(kPictureWords) == static_cast<std::size_t>(TerminalPicture::kKitty) + 1);
+
+// The options in --help's order. The --host row's choices are the host
+// table's, given to option_table().
+constexpr OptionRow kOptions[] = {
+    {.name = "--host",
+     .what = "host",
+     .take = take_host,
+     .help = "where to show it; default: a window where a display can be reached, else the "
+             "terminal where standard output is one that can address the cursor, else headless "
+             "(a host passed over says why in one line)"},
+    {.name = "--keys",
+     .value = "SCRIPT",
+     .take = take_keys,
+     .help = "keys to type (see Key script below), with any host",
+     .empty_value = true},
+    {.name = "--keys",
+     .value = "@FILE",
+     .take = take_keys,
+     .help = "the key script in FILE, or the keys that a --trace file shows typed, typed again "
+             "at their moments (see Key script below)",
+     .empty_value = true},
+    {.name = "--shot",
+     .value = "WHEN:FILE",
+     .take = take_shot,
+     .help = "write the screen at emulated time WHEN (ms) or at 'end' (as the program left it); "
+             "repeatable; FILE's ending picks the form: .png the picture (720x400 text, 320x200 "
+             "graphics), .txt the 25 text rows in UTF-8, .cells the 4000 bytes of the text page "
+             "(character, attribute); .bin the text page as binary text and .xb as XBin with "
+             "the palette of that moment and the ROM font, both with a SAUCE record, for the "
+             "art scene's viewers (all but .png hold the text page: in the 256-colour mode they "
+             "fail, status 4)",
+     .output = OutputKind::kShot,
+     .endings = kShotEndings,
+     .files = shot_files},
+    {.name = "--audio",
+     .value = "FILE.wav",
+     .take = take_file<&LaunchOptions::audio_file>,
+     .help = "write the speaker over the whole run (48 kHz, 16-bit mono), with any host",
+     .output = OutputKind::kAudio,
+     .endings = kAudioEndings,
+     .files = file_of<&LaunchOptions::audio_file>},
+    {.name = "--trace",
+     .value = "FILE",
+     .take = take_file<&LaunchOptions::trace_file>,
+     .help = "one JSON object a line: {\"t\": ms, \"ev\": ...} for keys typed and read, tones, "
+             "mode sets and the exit",
+     .output = OutputKind::kTrace,
+     .files = file_of<&LaunchOptions::trace_file>},
+    {.name = "--record",
+     .value = "FILE",
+     .take = take_file<&LaunchOptions::record_file>,
+     .help = "record the run as FILE: .gif (640x480, 12 frames a second), .mp4 (H.264 and AAC) "
+             "or .webm (VP9 and Opus), both 1440x1080; headless as fast as it encodes, else "
+             "alongside the run",
+     .output = OutputKind::kRecording,
+     .endings = kRecordEndings,
+     .files = file_of<&LaunchOptions::record_file>},
+    {.name = "--record-size",
+     .value = "WxH",
+     .take = take_record_size,
+     .help = "the recording's picture size (even sides; the picture stays 4:3, with black bars "
+             "when the size is not)"},
+    {.name = "--record-fps",
+     .value = "N",
+     .take = take_record_fps,
+     .help = "N frames a second, each the picture shown at its moment (default: every refresh, "
+             "70.086 a second; a GIF 12)"},
+    {.name = "--speed",
+     .value = "N",
+     .take = take_speed,
+     .help = "emulated time runs N times faster (window, terminal), N from 0.01 to 1000"},
+    {.name = "--fullscreen",
+     .take = take_flag<&LaunchOptions::fullscreen>,
+     .help = "start the window fullscreen"},
+    {.name = "--colors",
+     .choices = kColourWords,
+     .what = "colour depth",
+     .take = take_choice<&LaunchOptions::colours>,
+     .help = "the terminal's colours; auto: what the terminal says it shows (COLORTERM, TERM), "
+             "or none where NO_COLOR is set and not empty: the terminal's own colours, a light "
+             "background in reverse video"},
+    {.name = "--picture",
+     .choices = kPictureWords,
+     .what = "picture style",
+     .take = take_choice<&LaunchOptions::picture>,
+     .help = "how the terminal draws the pictures; auto (default): the 256-colour picture in "
+             "the terminal's own pixels where it says it shows sixels or kitty graphics (in "
+             "tmux, where it passes them through), else in half blocks; blocks: half blocks; "
+             "chafa: chafa's finer symbols where built; sixel, kitty: the text mode too as "
+             "pixels, in the ROM font"},
+    {.name = "--help", .take = take_flag<&LaunchOptions::help>, .help = "show this text"},
+    {.name = "--version", .take = take_flag<&LaunchOptions::version>, .help = "show the version"},
 };
+
+// The form of a row's value: its own, or its choices as "a|b|c".
+std::string form_of(const OptionRow& row) {
+  return row.choices.empty() ? std::string(row.value) : joined(row.choices, "|");
+}
+
+// An option as --help and the messages write it: "--shot=WHEN:FILE".
+std::string with_form(const OptionRow& row) {
+  const std::string form = form_of(row);
+  return std::string(row.name) + (form.empty() ? "" : "=" + form);
+}
+
+// --help's options: each "  --name=FORM" and its paragraph from column
+// kHelpColumn (or three spaces after a longer name), wrapped at words to
+// lines of at most kHelpLineWidth characters.
+constexpr std::size_t kHelpColumn = 23, kHelpLineWidth = 79;
+std::string option_list(std::span<const OptionRow> rows) {
+  std::string text;
+  for (const OptionRow& row : rows) {
+    std::string line = "  " + with_form(row);
+    line += line.size() + 3 <= kHelpColumn ? std::string(kHelpColumn - line.size(), ' ')
+                                           : std::string(3, ' ');
+    append_wrapped(text, line, row.help, kHelpColumn, kHelpLineWidth);
+  }
+  return text;
+}
 
 }  // namespace
 
-std::span<const OutputOption> output_table() { return kOutputTable; }
+std::vector<OptionRow> option_table(std::span<const std::string_view> hosts) {
+  std::vector<OptionRow> rows(std::begin(kOptions), std::end(kOptions));
+  for (OptionRow& row : rows)
+    if (row.take == take_host) row.choices = hosts;
+  return rows;
+}
+
+std::span<const OptionRow* const> output_table() {
+  static const std::vector<const OptionRow*> outputs = [] {
+    std::vector<const OptionRow*> rows;
+    for (const OptionRow& row : kOptions)
+      if (row.output) rows.push_back(&row);
+    std::stable_sort(rows.begin(), rows.end(), [](const OptionRow* a, const OptionRow* b) {
+      return *a->output < *b->output;
+    });
+    return rows;
+  }();
+  return outputs;
+}
 
 bool parse_options(int argc, const char* const* argv, std::span<const std::string_view> hosts,
                    LaunchOptions& out, std::string& error) {
+  const std::vector<OptionRow> rows = option_table(hosts);
   LaunchOptions o;
+  o.program_name = out.program_name;  // a trace of another program is refused
+  o.program_version = out.program_version;
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i] ? argv[i] : "";
     const std::size_t eq = arg.find('=');
@@ -198,109 +400,33 @@ bool parse_options(int argc, const char* const* argv, std::span<const std::strin
     const bool has_value = eq != std::string_view::npos;
     const std::string_view value = has_value ? arg.substr(eq + 1) : std::string_view();
 
-    const auto needs_value = [&](std::string_view form) {
-      if (has_value && !value.empty()) return true;
-      error = "option " + std::string(name) + " needs a value: " + std::string(form);
-      return false;
-    };
-    const auto takes_no_value = [&]() {
-      if (!has_value) return true;
-      error = "option " + std::string(name) + " takes no value (in " + quoted(arg) + ")";
-      return false;
-    };
-
-    const auto output = std::find_if(kOutputTable, std::end(kOutputTable),
-                                     [&](const OutputOption& row) { return row.option == name; });
-    if (output != std::end(kOutputTable)) {
-      if (!needs_value(std::string(output->option) + "=" + std::string(output->value)))
-        return false;
-      if (!output->take(*output, value, o, error)) return false;
-    } else if (name == "--host") {
-      if (!needs_value("--host=" + joined(hosts, "|"))) return false;
-      if (std::find(hosts.begin(), hosts.end(), value) == hosts.end()) {
-        error = "unknown host " + quoted(value) + " (hosts: " + joined(hosts, ", ") + ")";
-        return false;
-      }
-      o.host = std::string(value);
-    } else if (name == "--keys") {
-      if (!has_value) {
-        error = "option --keys needs a value: --keys=SCRIPT or --keys=@FILE";
-        return false;
-      }
-      if (const std::optional<std::string_view> file = key_file_of(value)) {
-        const std::size_t before = o.keys.size();
-        if (!read_key_file(std::string(*file), o.keys, error)) return false;
-        if (o.keys.size() == before) o.keyless_file = std::string(*file);
-      } else if (!parse_key_script(value, o.keys, error)) {
-        return false;
-      }
-    } else if (name == "--record-size") {
-      if (!needs_value("--record-size=WxH")) return false;
-      RecordSize size;
-      if (!parse_record_size(value, size, error)) return false;
-      o.record_size = size;
-    } else if (name == "--record-fps") {
-      if (!needs_value("--record-fps=N")) return false;
-      std::uint64_t fps = 0;
-      if (!parse_count(value, kMaxRecordFps, fps) || fps == 0) {
-        error = "bad --record-fps " + quoted(value) + ": expected frames a second, 1 to " +
-                std::to_string(kMaxRecordFps);
-        return false;
-      }
-      o.record_fps = static_cast<int>(fps);
-    } else if (name == "--speed") {
-      if (!needs_value("--speed=N")) return false;
-      if (!parse_speed(value, o.speed)) {
-        error = "bad speed " + quoted(value) + ": expected a number from 0.01 to 1000";
-        return false;
-      }
-    } else if (name == "--fullscreen") {
-      if (!takes_no_value()) return false;
-      o.fullscreen = true;
-    } else if (name == "--colors") {
-      if (!needs_value("--colors=auto|24bit|256|16")) return false;
-      if (value == "auto")
-        o.colours = TerminalColours::kAuto;
-      else if (value == "24bit")
-        o.colours = TerminalColours::kTrue;
-      else if (value == "256")
-        o.colours = TerminalColours::k256;
-      else if (value == "16")
-        o.colours = TerminalColours::k16;
-      else {
-        error = "unknown colour depth " + quoted(value) + " (--colors=auto|24bit|256|16)";
-        return false;
-      }
-    } else if (name == "--picture") {
-      if (!needs_value("--picture=auto|blocks|chafa|sixel|kitty")) return false;
-      if (value == "auto")
-        o.picture = TerminalPicture::kAuto;
-      else if (value == "blocks")
-        o.picture = TerminalPicture::kBlocks;
-      else if (value == "chafa")
-        o.picture = TerminalPicture::kChafa;
-      else if (value == "sixel")
-        o.picture = TerminalPicture::kSixel;
-      else if (value == "kitty")
-        o.picture = TerminalPicture::kKitty;
-      else {
-        error =
-            "unknown picture style " + quoted(value) + " (--picture=auto|blocks|chafa|sixel|kitty)";
-        return false;
-      }
-    } else if (name == "--help") {
-      if (!takes_no_value()) return false;
-      o.help = true;
-    } else if (name == "--version") {
-      if (!takes_no_value()) return false;
-      o.version = true;
-    } else if (arg.starts_with("-")) {
-      error = "unknown option " + quoted(arg);
-      return false;
-    } else {
-      error = "unexpected argument " + quoted(arg) + " (the program takes only options)";
+    const auto row =
+        std::find_if(rows.begin(), rows.end(), [&](const OptionRow& r) { return r.name == name; });
+    if (row == rows.end()) {
+      error = arg.starts_with("-")
+                  ? "unknown option " + quoted(arg)
+                  : "unexpected argument " + quoted(arg) + " (the program takes only options)";
       return false;
     }
+    if (form_of(*row).empty()) {
+      if (has_value) {
+        error = "option " + std::string(name) + " takes no value (in " + quoted(arg) + ")";
+        return false;
+      }
+    } else if (!has_value || (value.empty() && !row->empty_value)) {
+      // Every form of the option: "--keys=SCRIPT or --keys=@FILE".
+      std::string forms;
+      for (const OptionRow& r : rows)
+        if (r.name == name) forms += (forms.empty() ? "" : " or ") + with_form(r);
+      error = "option " + std::string(name) + " needs a value: " + forms;
+      return false;
+    } else if (!row->choices.empty() &&
+               std::find(row->choices.begin(), row->choices.end(), value) == row->choices.end()) {
+      error =
+          "unknown " + std::string(row->what) + " " + quoted(value) + " (" + with_form(*row) + ")";
+      return false;
+    }
+    if (!row->take(*row, value, o, error)) return false;
   }
   out = std::move(o);
   return true;
@@ -319,57 +445,8 @@ std::string usage_text(std::string_view program, std::span<const std::string_vie
   std::string text = "Usage: " + p + " [OPTIONS]\n\n";
   text +=
       about.empty() ? "Runs " + p + " on an emulated PC with a VGA card.\n" : std::string(about);
+  text += "\nOptions:\n" + option_list(option_table(hosts));
   text +=
-      "\n"
-      "Options:\n"
-      "  --host=" +
-      joined(hosts, "|") +
-      "   where to show it; default: a window where a\n"
-      "                       display can be reached, else the terminal where standard\n"
-      "                       output is one that can address the cursor, else\n"
-      "                       headless (a host passed over says why in one line)\n"
-      "  --keys=SCRIPT        keys to type (see Key script below), with any host\n"
-      "  --keys=@FILE         the key script in FILE, or the keys that a --trace file\n"
-      "                       shows typed, typed again at their moments (see Key\n"
-      "                       script below)\n"
-      "  --shot=WHEN:FILE     write the screen at emulated time WHEN (ms) or at 'end'\n"
-      "                       (as the program left it); repeatable; FILE's ending picks\n"
-      "                       the form: .png the picture (720x400 text, 320x200\n"
-      "                       graphics), .txt the 25 text rows in UTF-8, .cells the\n"
-      "                       4000 bytes of the text page (character, attribute);\n"
-      "                       .bin the text page as binary text and .xb as XBin with\n"
-      "                       the palette of that moment and the ROM font, both with\n"
-      "                       a SAUCE record, for the art scene's viewers (all but\n"
-      "                       .png hold the text page: in the 256-colour mode they\n"
-      "                       fail, status 4)\n"
-      "  --audio=FILE.wav     write the speaker over the whole run (48 kHz, 16-bit\n"
-      "                       mono), with any host\n"
-      "  --trace=FILE         one JSON object a line: {\"t\": ms, \"ev\": ...} for keys\n"
-      "                       typed and read, tones, mode sets and the exit\n"
-      "  --record=FILE        record the run as FILE: .gif (640x480, 12 frames a\n"
-      "                       second), .mp4 (H.264 and AAC) or .webm (VP9 and Opus),\n"
-      "                       both 1440x1080; headless as fast as it encodes, else\n"
-      "                       alongside the run\n"
-      "  --record-size=WxH    the recording's picture size (even sides; the picture\n"
-      "                       stays 4:3, with black bars when the size is not)\n"
-      "  --record-fps=N       N frames a second, each the picture shown at its moment\n"
-      "                       (default: every refresh, 70.086 a second; a GIF 12)\n"
-      "  --speed=N            emulated time runs N times faster (window, terminal), N\n"
-      "                       from 0.01 to 1000\n"
-      "  --fullscreen         start the window fullscreen\n"
-      "  --colors=auto|24bit|256|16   the terminal's colours; auto: what the\n"
-      "                       terminal says it shows (COLORTERM, TERM), or none where\n"
-      "                       NO_COLOR is set and not empty: the terminal's own\n"
-      "                       colours, a light background in reverse video\n"
-      "  --picture=auto|blocks|chafa|sixel|kitty   how the terminal draws the\n"
-      "                       pictures; auto (default): the 256-colour picture in\n"
-      "                       the terminal's own pixels where it says it shows sixels\n"
-      "                       or kitty graphics (in tmux, where it passes them\n"
-      "                       through), else in half blocks; blocks: half blocks;\n"
-      "                       chafa: chafa's finer symbols where built; sixel, kitty:\n"
-      "                       the text mode too as pixels, in the ROM font\n"
-      "  --help               show this text\n"
-      "  --version            show the version\n"
       "\n"
       "Output files are checked before the program starts (a file is made only when\n"
       "it is written, and replaces an earlier one only once whole; the trace is\n"
@@ -401,13 +478,18 @@ std::string usage_text(std::string_view program, std::span<const std::string_vie
       "arrive MS ms of emulated time after the previous one (or the start), @MS at\n"
       "the moment MS ms after the start, whether or not the program reads then (MS\n"
       "with up to three decimals); a key with no +MS or @MS arrives when the\n"
-      "program next looks for a key and finds none waiting. +MS stop or @MS stop,\n"
-      "last, stops the run at that moment (status 3).\n"
+      "program next looks for a key and finds none waiting; @MS look:N KEY, when\n"
+      "it looks for the Nth time at that moment. +MS stop or @MS stop, last, stops\n"
+      "the run at that moment (status 3). A word that starts with a dot is packed,\n"
+      "as the web page's links hold keys: .sc62wR.yhigE is @47597 right @49206\n"
+      "enter (each key's delay in microseconds in base 36, its code, =N for its\n"
+      "look; see the README).\n"
       "\n"
-      "A trace given as --keys=@FILE types its keys again at their moments\n"
-      "(Ctrl-Break as Ctrl-Break), so that the run is the same frame for frame; a\n"
-      "replayed run that was stopped (its window closed, a signal, no more keys)\n"
-      "stops at the same moment. A FILE named like a moment is written @./NAME.\n"
+      "A trace given as --keys=@FILE types its keys again at their moments and\n"
+      "looks (Ctrl-Break as Ctrl-Break), so that the run is the same frame for\n"
+      "frame; a replayed run that was stopped (its window closed, a signal, no more\n"
+      "keys) stops at the same moment. A trace names its program, and another\n"
+      "program's is refused. A FILE named like a moment is written @./NAME.\n"
       "\n"
       "Example: --keys='+46000 right enter down*3 esc'\n"
       "Example: --host=headless --keys=@run.jsonl --record=run.mp4 (a video of the\n"

@@ -1,12 +1,7 @@
-// The launcher's command line, shared by every host.
-//
-//   --host=NAME (a name of the host table)  --keys=SCRIPT|@FILE  --shot=WHEN:FILE (repeatable)
-//   --audio=FILE.wav  --trace=FILE  --record=FILE  --record-size=WxH  --record-fps=N  --speed=N
-//   --fullscreen  --colors=auto|24bit|256|16  --picture=auto|blocks|chafa|sixel|kitty
-//   --help  --version
-//
-// The parser sits below the launcher, so the launcher hands it the names of
-// the host table (launch/host_table.h) for --host and its messages.
+// The launcher's command line, shared by every host: one table of options
+// (option_table) from which both the parser and --help are made. The parser
+// sits below the launcher, so the launcher hands it the names of the host
+// table (launch/host_table.h) for --host and its messages.
 #pragma once
 
 #include <optional>
@@ -26,11 +21,13 @@ namespace pc::host {
 inline constexpr double kMinSpeed = 0.01;
 inline constexpr double kMaxSpeed = 1000;
 
+// In the order of --colors's words (auto, 24bit, 256, 16).
 enum class TerminalColours { kAuto, kTrue, k256, k16 };
 // How the terminal draws the pictures: auto (the terminal's own pixels for
 // the 256-colour picture where it shows them, else half blocks), half blocks
 // of its own (cheap), chafa's symbol matching (finer, some 30 ms of CPU a
-// frame), or sixels or kitty graphics for both modes.
+// frame), or sixels or kitty graphics for both modes; in the order of
+// --picture's words.
 enum class TerminalPicture { kAuto, kBlocks, kChafa, kSixel, kKitty };
 
 struct Shot {
@@ -54,35 +51,51 @@ struct LaunchOptions {
   TerminalPicture picture = TerminalPicture::kAuto;
   bool help = false;
   bool version = false;
-  // The program that runs, as the launcher knows it: named in the SAUCE
-  // record of .bin and .xb shots.
+  // The program that runs, as the launcher knows it (set before the options
+  // are parsed): named in the SAUCE record of .bin and .xb shots and in the
+  // trace, and a trace of another program is not replayed.
   std::string program_name;
   std::string program_version;
 };
 
-// The kinds of output file a run writes. The output table holds one row of
-// each, in the order the run finishes them: the 'end' shots, the trace's
-// exit, the audio, the recording (the longest to finish).
+// The kinds of output file a run writes, in the order the run finishes
+// them: the 'end' shots, the trace's exit, the audio, the recording (the
+// longest to finish).
 enum class OutputKind { kShot, kTrace, kAudio, kRecording };
 
-// A row of the output table: the option that asks for the output, the files
-// it names and their endings. The parser, the check of the output files
-// (launch/output_files.h) and the wiring of the run's parts
-// (launch/output_parts.h, which makes each kind's part) read it.
-struct OutputOption {
-  OutputKind kind;
-  std::string_view option;                    // "--shot"
-  std::string_view value;                     // the form of its value: "WHEN:FILE"
-  std::span<const std::string_view> endings;  // its file's endings; empty: any name
-  // Takes the option's value into `options`; false, with `error` naming the
-  // bad part, when it is not one.
-  bool (*take)(const OutputOption& self, std::string_view value, LaunchOptions& options,
-               std::string& error);
-  // Appends the files that `options` ask of this kind, in the order given.
-  void (*files)(const LaunchOptions& options, std::vector<std::string>& out);
+// A row of the option table: all that the parser (parse_options) and --help
+// (usage_text) know of an option. An option whose value has two forms has a
+// row for each (--keys=SCRIPT, --keys=@FILE); the parser takes the first.
+struct OptionRow {
+  std::string_view name;  // "--speed"
+  // The form of its value ("N", "WHEN:FILE"); empty: it takes none, unless
+  // it takes one of `choices`.
+  std::string_view value = {};
+  // The words its value may be, its form then "a|b|c", in the order of the
+  // enum its setter sets; `what` names them in "unknown WHAT 'x'".
+  std::span<const std::string_view> choices = {};
+  std::string_view what = {};
+  // Takes the value (one of `choices` where it has them) into `options`;
+  // false, with `error` naming the bad part, when it is not one.
+  bool (*take)(const OptionRow& self, std::string_view value, LaunchOptions& options,
+               std::string& error) = nullptr;
+  std::string_view help = {};  // one paragraph, laid out by usage_text
+  bool empty_value = false;    // whether "--name=" is a value (--keys=: no keys)
+  // An output: its kind, its file's endings (empty: any name), and the files
+  // that `options` ask of it, appended in the order given.
+  std::optional<OutputKind> output = {};
+  std::span<const std::string_view> endings = {};
+  void (*files)(const LaunchOptions& options, std::vector<std::string>& out) = nullptr;
 };
 
-std::span<const OutputOption> output_table();
+// The option table, --help's order; `hosts` are the names --host= takes
+// (the host table's, which sits above the parser).
+std::vector<OptionRow> option_table(std::span<const std::string_view> hosts);
+
+// The rows of the outputs, in the order of their kinds: the parser, the check
+// of the output files (launch/output_files.h) and the wiring of the run's
+// parts (launch/output_parts.h, which makes each kind's part) read it.
+std::span<const OptionRow* const> output_table();
 
 // Parses argv (without argv[0]); `hosts` are the names --host= takes. On a
 // bad option returns false and sets `error` to a message that names it.

@@ -6,10 +6,12 @@ namespace pc::host {
 
 void TraceOutput::start(Machine& machine) {
   std::string error;
-  if (trace_.open(file_, error))
-    machine.trace = &trace_;
-  else
+  if (!trace_.open(file_, error)) {
     errors_.add(error);
+    return;
+  }
+  if (!program_.empty()) trace_.record_program(machine.now_us(), program_);
+  machine.trace = &trace_;
 }
 
 void TraceOutput::finish(Machine& machine, const RunEnd& end) {

@@ -1,4 +1,5 @@
-// How far a real-time host may sleep through the time it lets pass.
+// How far a real-time host may sleep through the time it lets pass (for the
+// real-time core, real_time_core.h).
 //
 // In:  the host's looks at the display (at a refresh start, with the refresh
 //      at which that picture can next change: picture_changes.h), the
@@ -9,14 +10,10 @@
 // speaker stay as they are, so the picture changes only at blink phases and
 // the sound not at all. A host then sleeps until the earliest of: the next
 // refresh whose picture can differ, the end of the program's wait, the run's
-// next event (a scripted key, a shot) and its own input. The Machine still
-// goes through every refresh and every moment the program sees, exactly as
-// before, only in one go once the host wakes: the program cannot tell.
-//
-// A host's use: in pass_time, nothing when slept_through(to_us); else sleep
-// on its input until wall_for(until(...)) (at least to wall_for(to_us)), then
-// woke(). In on_refresh, no look when unchanged_now(), else looked() after
-// the look. Keys typed only when keys_due().
+// next event (a scripted key, a shot) and its own input. Only a look made
+// after the program's last turn allows it: what the program drew is shown
+// first. The Machine still goes through every refresh and every moment the
+// program sees, only in one go once the host wakes: the program cannot tell.
 #pragma once
 
 #include <algorithm>

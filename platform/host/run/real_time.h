@@ -14,7 +14,8 @@ class RealTimePace {
  public:
   using WallClock = std::chrono::steady_clock;
 
-  explicit RealTimePace(double speed) : speed_(speed) {}
+  explicit RealTimePace(double speed, WallClock::duration run_ahead = kRunAhead)
+      : speed_(speed), run_ahead_(run_ahead) {}
 
   // From now on emulated time `emulated_us` is at wall time `wall`.
   void anchor(WallClock::time_point wall, Micros emulated_us) {
@@ -34,18 +35,18 @@ class RealTimePace {
   // of wall time at --speed=1000): emulation then runs ahead of the wall
   // clock by up to kRunAhead instead of waking the host for each, and the
   // host sleeps once it leads by more. True when the stretch ending at
-  // `target` need not be slept through now; false at least every kRunAhead,
+  // `target` need not be slept through now; false at least every run-ahead,
   // so that the host still reads its input.
-  static constexpr auto kRunAhead = std::chrono::milliseconds(1);
+  static constexpr WallClock::duration kRunAhead = std::chrono::milliseconds(1);
   bool may_run_ahead(WallClock::time_point target, WallClock::time_point now) {
-    if (target < now + kRunAhead && now < next_look_) return true;
-    next_look_ = now + kRunAhead;
+    if (target < now + run_ahead_ && now < next_look_) return true;
+    next_look_ = now + run_ahead_;
     return false;
   }
-  // The host has just slept and read its input: a stretch due within
-  // kRunAhead from now need not be slept through (wave's 64 us retrace after
+  // The host has just slept and read its input: a stretch due within the
+  // run-ahead from now need not be slept through (wave's 64 us retrace after
   // the sleep to its start).
-  void woke(WallClock::time_point now) { next_look_ = now + kRunAhead; }
+  void woke(WallClock::time_point now) { next_look_ = now + run_ahead_; }
 
   // The emulated time due at `wall`; the anchor's before it.
   Micros emulated_at(WallClock::time_point wall) const {
@@ -56,6 +57,7 @@ class RealTimePace {
 
  private:
   double speed_;
+  WallClock::duration run_ahead_;
   WallClock::time_point wall_base_{};
   WallClock::time_point next_look_{};
   Micros emulated_base_ = 0;

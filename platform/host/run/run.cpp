@@ -99,8 +99,11 @@ void Run::want_key(Machine& machine) {
     if (const auto due = script_.next_due_us()) {
       // A frame at a time, so that a key the user types on a real-time host
       // meanwhile is taken at once; the wait types the scripted key through
-      // on_time() when it is due.
-      machine.wait_until(std::min(*due, next_refresh_start_us(machine.now_us())));
+      // on_time() when it is due. A key of a later look of this moment that
+      // this look does not reach comes late, at the next refresh.
+      const Micros now = machine.now_us();
+      const Micros refresh = next_refresh_start_us(now);
+      machine.wait_until(*due > now ? std::min(*due, refresh) : refresh);
       continue;
     }
     script_.type_next(machine);

@@ -26,6 +26,8 @@ void ScriptedKeys::type_due(Machine& machine) {
   while (const auto due = next_due_us()) {
     if (*due > machine.now_us()) break;
     const ScriptKey& key = keys_[next_];
+    // A key of a look waits for that look of its moment (or is late).
+    if (key.look != 0 && *due == machine.now_us() && machine.key_look() < key.look) break;
     if (key.waits_for_room && !key.ctrl_break && machine.keyboard.size() == Keyboard::kCapacity)
       break;
     type_stroke(machine, key);

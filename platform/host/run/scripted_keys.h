@@ -6,7 +6,9 @@
 // the step at which the hosts type what the user typed, so that the keys of a
 // trace are typed again at the step where they were typed first. A key with
 // neither is typed when the program looks for a key and the buffer is empty
-// ("a +0 b": 'b' is due the moment 'a' arrives). A key due before the key
+// ("a +0 b": 'b' is due the moment 'a' arrives). A key of a look (look:N, a
+// trace's key typed while the program looked for one) is typed at that look
+// of its moment, where the program stood when it was typed first. A key due before the key
 // ahead of it arrived (a moment passed while that key waited for the program)
 // is typed at once. A key of a trace that finds the buffer full waits for
 // room (key_script.h).

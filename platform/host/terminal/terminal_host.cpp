@@ -1,41 +1,31 @@
-// The terminal host: the emulated PC in a text terminal, in step with the
-// wall clock.
-//
-// In:  the Machine's adapter state at each refresh start, the terminal's
-//      keys, its size, its answers to the host's questions.
-// Out: terminal bytes (terminal_screen.h), sent only when what is shown
-//      changed; at the end the last text screen on the terminal's normal
-//      screen, above the shell's prompt, as it stayed on the DOS screen.
-// At the start the terminal is asked what it shows (screen_setup.h). Emulated
-// time follows the wall clock (times --speed): a wait sleeps in poll() on the
-// keyboard, so keys are read while the program waits, and typed when the
-// clock reaches the wait's end (on_time, run.h). Frames are rendered at
-// refresh starts, no faster than the terminal takes them: one that falls
-// behind gets fewer frames, never a slower emulated clock.
+// The terminal host: the emulated PC in a text terminal. At the start the
+// terminal is asked what it shows (screen_setup.h); frames go out as terminal
+// bytes (terminal_screen.h) only when what is shown changed, no faster than
+// the terminal takes them; at the end the last text screen stays on the
+// normal screen above the shell's prompt. Time passes as the real-time core
+// says (run/real_time_core.h); the terminal sleeps in poll() on its input.
 #include "platform/host/terminal/terminal_host.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/host/keys/key_stroke.h"
-#include "platform/host/run/quiet_span.h"
-#include "platform/host/run/real_time.h"
+#include "platform/host/run/real_time_core.h"
 #include "platform/host/run/run.h"
 #include "platform/host/run/stop_signals.h"
 #include "platform/host/terminal/frame_pacer.h"
 #include "platform/host/terminal/held_messages.h"
 #include "platform/host/terminal/key_decoder.h"
 #include "platform/host/terminal/screen_setup.h"
+#include "platform/host/terminal/terminal_availability.h"
+#include "platform/host/terminal/terminal_poll.h"
 #include "platform/host/terminal/terminal_screen.h"
-#include "platform/host/terminal/terminfo.h"
 #include "platform/host/terminal/tty_output.h"
 #include "platform/host/terminal/tty_session.h"
 #include "platform/machine.h"
@@ -49,8 +39,9 @@ using SteadyClock = RealTimePace::WallClock;
 // in text mode; half of them for pictures, which cost far more bytes.
 constexpr auto kTextFrameInterval = std::chrono::milliseconds(10);
 constexpr auto kPictureFrameInterval = std::chrono::milliseconds(20);
-// Emulation this far behind the wall clock renders nothing until it catches up.
-constexpr auto kMaxLag = std::chrono::milliseconds(50);
+// Emulation this far behind the wall clock renders nothing until it catches
+// up: a terminal that falls behind gets fewer frames, never a slower clock.
+constexpr auto kSkipFramesBehind = std::chrono::milliseconds(50);
 
 std::uint64_t steady_us() {
   return static_cast<std::uint64_t>(
@@ -58,10 +49,10 @@ std::uint64_t steady_us() {
           .count());
 }
 
-class TerminalHost final : public Frontend {
+class TerminalHost final : public Frontend, private RealTimeDevice {
  public:
   TerminalHost(const LaunchOptions& options, std::string_view program_name)
-      : program_name_(program_name), pace_(options.speed) {}
+      : program_name_(program_name), core_(options.speed, *this) {}
 
   ~TerminalHost() override {
     session_.restore();
@@ -85,48 +76,25 @@ class TerminalHost final : public Frontend {
   }
 
   void start(Machine& machine) override {
-    pace_.anchor(SteadyClock::now(), machine.now_us());
+    core_.anchor(machine);
     decoder_.feed(early_keys_, steady_us(), keys_);
     type_keys(machine);
     render(machine);
   }
 
   void pass_time(Machine& machine, Micros to_us) override {
-    if (quiet_.slept_through(to_us)) return;
-    Micros until = to_us;
-    if (!busy())
-      until = quiet_.until(machine, to_us, run()->next_event_us(machine, machine.now_us()));
-    // Nothing can change before `until` but what the terminal brings: the
-    // first of it ends the sleep, at least the stretch's own passes.
-    Micros sleep_to = until;
-    for (bool first = true; StopSignals::pending() == 0; first = false) {
-      // Anew each time: a stop and continue moves the pace's anchor.
-      const SteadyClock::time_point target = pace_.wall_for(sleep_to);
-      const SteadyClock::time_point now = SteadyClock::now();
-      if (first && sleep_to == to_us && pace_.may_run_ahead(target, now)) return;
-      if (!first && now >= target) break;
-      auto wait = target > now ? target - now : SteadyClock::duration::zero();
-      if (const auto esc = decoder_.deadline_us()) {
-        const std::uint64_t t = steady_us();
-        const auto until_esc = std::chrono::microseconds(*esc > t ? *esc - t : 0);
-        if (until_esc < wait) wait = until_esc;
-      }
-      if (wait_for_terminal(machine, wait)) sleep_to = to_us;
-    }
-    const SteadyClock::time_point now = SteadyClock::now();
-    quiet_.woke(until, pace_.emulated_at(now));
-    pace_.woke(now);
+    core_.pass_time(machine, to_us, run()->next_event_us(machine, machine.now_us()));
   }
 
   // Keys typed during a sleep wait for the moment they came at.
   void on_time(Machine& machine) override {
-    if (!quiet_.keys_due(machine)) return;
+    if (!core_.keys_due(machine)) return;
     for (const KeyStroke& stroke : typed_) type_stroke(machine, stroke);
     typed_.clear();
   }
 
   void on_refresh(Machine& machine) override {
-    if (quiet_.unchanged_now(machine) && !resized_) return;
+    if (core_.picture_holds(machine) && !resized_) return;
     const SteadyClock::time_point now = SteadyClock::now();
     const auto interval = machine.vga.graphics_mode() ? kPictureFrameInterval : kTextFrameInterval;
     // Looked at no more often than rendered: past the speed the terminal can
@@ -134,9 +102,9 @@ class TerminalHost final : public Frontend {
     if (now - last_look_ < interval) return;
     last_look_ = now;
     if (pacer_->awaiting(now)) return;
-    if (now > pace_.wall_for(machine.now_us()) + kMaxLag || output_.backed_up()) return;
+    if (core_.behind(machine, now) > kSkipFramesBehind || output_.backed_up()) return;
     if (resized_ || !screen_->unchanged(machine)) render(machine);
-    quiet_.looked(machine, screen_->next_change(machine));
+    core_.looked(machine, screen_->next_change(machine));
   }
 
   bool wait_for_key(Machine& machine, std::string& why) override {
@@ -145,7 +113,7 @@ class TerminalHost final : public Frontend {
         why = "standard input gives no more keys";
         return false;
       }
-      machine.wait_until(next_refresh_start_us(machine.now_us()));
+      RealTimeCore::key_wait_step(machine);
     }
     return true;
   }
@@ -172,9 +140,24 @@ class TerminalHost final : public Frontend {
   }
 
  private:
+  // The device: a sleep in poll(), no longer than an escape sequence may
+  // stay open.
+  Woken sleep_until(Machine& machine, SteadyClock::time_point target) override {
+    if (StopSignals::pending() != 0) return Woken::kStop;
+    const SteadyClock::time_point now = SteadyClock::now();
+    auto wait = target > now ? target - now : SteadyClock::duration::zero();
+    if (const auto esc = decoder_.deadline_us()) {
+      const std::uint64_t t = steady_us();
+      const auto until_esc = std::chrono::microseconds(*esc > t ? *esc - t : 0);
+      if (until_esc < wait) wait = until_esc;
+    }
+    if (wait_for_terminal(machine, wait)) return Woken::kInput;
+    return StopSignals::pending() != 0 ? Woken::kStop : Woken::kTimeUp;
+  }
+
   // Something the host must see to before it sleeps long: keys to type, an
   // escape still open, output on its way, an answer awaited, a resize.
-  bool busy() const {
+  bool busy() const override {
     return !typed_.empty() || decoder_.deadline_us() || output_.waiting() > 0 ||
            pacer_->awaiting() || resized_;
   }
@@ -183,24 +166,14 @@ class TerminalHost final : public Frontend {
   // a resize is noted, and a signal (a stop, job control) wakes it. True
   // when anything came (a key, a resize, a signal).
   bool wait_for_terminal(Machine& machine, SteadyClock::duration wait) {
-    pollfd fds[3];
-    nfds_t n = 0;
     const bool reading = session_.has_input() && !input_closed_;
-    if (reading) fds[n++] = pollfd{session_.input_fd(), POLLIN, 0};
-    const bool writing = output_.waiting() > 0;
-    const nfds_t write_at = n;
-    if (writing) fds[n++] = pollfd{session_.output_fd(), POLLOUT, 0};
-    if (StopSignals::wake_fd() >= 0) fds[n++] = pollfd{StopSignals::wake_fd(), POLLIN, 0};
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
-    timespec ts{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
-    const int ready = ::ppoll(fds, n, &ts, nullptr);
-    bool came = ready != 0;  // -1: a signal
-    StopSignals::drain_wake();
+    const TerminalPoll poll =
+        poll_terminal(reading ? session_.input_fd() : -1,
+                      output_.waiting() > 0 ? session_.output_fd() : -1, wait);
+    bool came = poll.woken;
     if (TtySession::take_resized()) came = resized_ = true;
-    if (ready > 0) {
-      if (reading && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) read_keys(machine);
-      if (writing && (fds[write_at].revents & POLLOUT)) output_.flush();
-    }
+    if (poll.input) read_keys(machine);
+    if (poll.writable) output_.flush();
     decoder_.tick(steady_us(), keys_);
     type_keys(machine);
     if (TtySession::take_stop_request()) {
@@ -219,7 +192,8 @@ class TerminalHost final : public Frontend {
   // emulated time goes on from where it stood, not over the stopped time.
   void suspend(Machine& machine) {
     if (!session_.is_open()) return;
-    const Micros emulated = std::max(machine.now_us(), pace_.emulated_at(SteadyClock::now()));
+    const Micros emulated =
+        std::max(machine.now_us(), core_.pace().emulated_at(SteadyClock::now()));
     output_.drain();
     session_.suspend();
     TtySession::take_continued();  // suspend() has taken the terminal back already
@@ -230,14 +204,14 @@ class TerminalHost final : public Frontend {
   // have set its own modes meanwhile.
   void resume(Machine& machine) {
     if (!session_.is_open()) return;
-    const Micros emulated = std::max(machine.now_us(), pace_.emulated_at(last_look_));
+    const Micros emulated = std::max(machine.now_us(), core_.pace().emulated_at(last_look_));
     output_.drain();
     session_.resume();
     redraw_after_stop(machine, emulated);
   }
 
   void redraw_after_stop(Machine& machine, Micros emulated_us) {
-    pace_.anchor(SteadyClock::now(), emulated_us);
+    core_.resume_at(emulated_us);
     decoder_ = KeyDecoder();
     resized_ = true;  // the size may have changed meanwhile; everything is drawn anew
     render(machine);
@@ -282,8 +256,7 @@ class TerminalHost final : public Frontend {
 
   std::string_view program_name_;
   HeldMessages messages_;
-  RealTimePace pace_;
-  QuietSpan quiet_;
+  RealTimeCore core_;
   TtySession session_;
   TtyOutput output_;
   KeyDecoder decoder_;
@@ -297,23 +270,6 @@ class TerminalHost final : public Frontend {
   bool resized_ = false;
   bool input_closed_ = false;
 };
-
-// Standard output is a terminal that can address the cursor.
-Availability terminal_availability(const LaunchOptions&, std::string& why) {
-  if (::isatty(STDOUT_FILENO) != 1) {
-    why = "standard output is not a terminal";
-    return Availability::kNone;
-  }
-  const char* term = std::getenv("TERM");
-  if (!has_cursor_addressing(term)) {
-    why = "needs a terminal with cursor addressing (" +
-          (term == nullptr || *term == '\0' ? std::string("TERM is not set")
-                                            : "TERM=" + std::string(term) + " has none") +
-          ")";
-    return Availability::kUnusable;
-  }
-  return Availability::kHere;
-}
 
 std::unique_ptr<Frontend> make_terminal_host(const LaunchOptions& options,
                                              std::string_view program_name, std::string& error) {

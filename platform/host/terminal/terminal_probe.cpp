@@ -82,16 +82,33 @@ void take(const TerminalReplies& r, TerminalGraphics& g) {
 TerminalGraphics ask_terminal_graphics(int in_fd, int out_fd, bool want_window_px,
                                        std::string& keys) {
   TerminalGraphics g;
-  // First the terminal itself, which may be tmux (it names itself), also
-  // where TMUX is only inherited (a terminal started from a shell in tmux).
-  const TerminalReplies r =
-      ask(in_fd, out_fd, kVersion + graphics_questions(want_window_px) + kAttributes, keys);
+  // A multiplexer takes what it does not know for its own: tmux and screen
+  // make the kitty query (an APC string) the pane's title or the status line.
+  // Where one may sit between (TMUX set, also only inherited by a terminal
+  // started from a shell in tmux; a TERM of tmux's or screen's), the first
+  // questions are those every terminal answers, the version and the
+  // attributes, and the rest go out only once the answer names no
+  // multiplexer.
   const char* term = std::getenv("TERM");
   const bool tmux_like = term != nullptr && (std::string_view(term).starts_with("tmux") ||
                                              std::string_view(term).starts_with("screen"));
-  if (!r.version.starts_with("tmux") &&
-      !(r.version.empty() && tmux_like && std::getenv("TMUX") != nullptr)) {
-    take(r, g);
+  const bool tmux_env = std::getenv("TMUX") != nullptr;
+  const bool careful = tmux_like || tmux_env;
+  const std::string first = careful ? std::string(kVersion) + kAttributes
+                                    : kVersion + graphics_questions(want_window_px) + kAttributes;
+  const TerminalReplies r = ask(in_fd, out_fd, first, keys);
+  const bool tmux = r.version.starts_with("tmux") || (r.version.empty() && tmux_like && tmux_env);
+  if (!tmux) {
+    if (!careful) {
+      take(r, g);
+    } else if (!tmux_like) {
+      // A terminal of its own under an inherited TMUX: it is asked the rest.
+      take(ask(in_fd, out_fd, graphics_questions(want_window_px) + kAttributes, keys), g);
+    } else {
+      // screen, or a tmux that does not say so (over ssh): no graphics query;
+      // its attributes say what it passes.
+      take(r, g);
+    }
     return g;
   }
   g.in_tmux = true;

@@ -44,8 +44,11 @@ void web_hand_png(const char* name, const std::uint8_t* rgba, int w, int h);
 // sleep (what a link made now replays to) and before a shot that the page
 // asked for is handed over (that shot's moment).
 void web_moment(double now_us);
-// A key the emulated keyboard took at `t_us`: its key script word.
-void web_key_typed(double t_us, const char* word);
+// A key the emulated keyboard took at `t_us`: its key script word, and the
+// program's look for a key at which it was typed (0: none; look:N).
+void web_key_typed(double t_us, const char* word, int look);
+// An event of the run as a line of a --trace file (without its newline).
+void web_trace_line(const char* line);
 // How far the replay to a link's moment has come; now_us >= to_us: there,
 // and live from now on.
 void web_replay_progress(double now_us, double to_us);

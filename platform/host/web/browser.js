@@ -42,8 +42,11 @@ mergeInto(LibraryManager.library, {
   web_moment: function (us) {
     Module.page.moment(us);
   },
-  web_key_typed: function (t, word) {
-    Module.page.keyTyped(t, UTF8ToString(word));
+  web_key_typed: function (t, word, look) {
+    Module.page.keyTyped(t, UTF8ToString(word), look);
+  },
+  web_trace_line: function (line) {
+    Module.page.traceLine(UTF8ToString(line));
   },
   web_replay_progress: function (now, to) {
     Module.page.replayProgress(now, to);

@@ -4,10 +4,12 @@
 //
 // In:  the Machine's trace events (it is the Machine's trace sink while the
 //      run goes on, passing every event on to the sink it replaced).
-// Out: for each "key-typed" event, its moment and its key script word
-//      (key_word(), the command line's own) handed to the page, which writes
-//      "@MS WORD" as moment_word() does; the 0000h key that Ctrl-Break leaves
-//      is ctrl-break, as a trace's is read.
+// Out: for each "key-typed" event, its moment, its key script word
+//      (key_word(), the command line's own) and its look handed to the page,
+//      which writes "@MS WORD" as moment_word() does, "@MS look:N WORD" for a
+//      key typed at a look; the 0000h key that Ctrl-Break leaves is
+//      ctrl-break, as a trace's is read; and every event as the line a
+//      --trace file holds, for the page's download of the run.
 #pragma once
 
 #include "platform/trace.h"

@@ -1,76 +1,32 @@
-// The web host: the emulated PC in a web page, in step with the wall clock.
-//
-// Time: as in the window (real_time.h), emulated time t is due at the wall
-// time base + (t - t_base) / speed. The browser's thread cannot block, so
-// each stretch of emulated time is slept through in web_sleep, which
-// suspends the program through Asyncify and hands the thread back to the
-// page until the stretch's end, or until a key wakes it early. Stretches
-// shorter than a browser timer's least delay are not slept: emulated time
-// then runs that little ahead, and the next stretch sleeps it off. While the
-// tab is hidden, emulated time stands still; it goes on from where it was
-// when the tab is shown again.
-//
-// Picture: at each refresh start the display is scanned out when it may
-// have changed (frame_tracker.h) and handed to the page as RGBA bytes; the
-// page draws the latest at its next animation frame, scaled to 4:3 by the
-// window's pipeline (nearest pixels by whole factors, then a smooth scale).
-// With a new picture goes the text screen's text, when it changed, for the
-// page's copy of it that screen readers read.
-//
-// Keys: the page maps each keydown through the shared key table
-// (web_key_down below, dom_keys.h) while the program sleeps, keeps the keys
-// and types them here at the emulated time the wall clock had reached, in
-// on_time only, as every host does (run.h).
-//
-// A program waiting for a key with none to come from the script changes
-// nothing on the screen but at a blink phase where something blinks: the
-// host then sleeps until a key, that phase or the run's next event (a shot),
-// and brings emulated time up to the wall clock's in one go, instead of
-// waking at every refresh. While the speaker sounds it goes a refresh at a
-// time, so that the sound is made as it plays.
-//
-// A link to a moment (web_replay_to below, before main): emulated time runs
-// without sleeping up to that moment, as the headless host's does, with no
-// sound and no live keys (the keys of the run come from the link's key
-// script), the page given back every kReplayYield for its progress line;
-// only the last refresh before the moment is drawn (and one at each of those
-// yields), so that the picture there is the one the link's sender saw. From
-// there on, the run goes on live at its speed.
-//
-// Keys: every key the emulated keyboard takes (the script's, the user's) is
-// told to the page with its moment (typed_keys.h), and the moment the run
-// stands at before each sleep: what a link holds and what the page's clips
-// replay (clip_host.h).
-//
-// Shots the page asks for (web_ask_shot below) are a part of the run
-// (page_shots.h): the same bytes as the headless host's --shot at their
-// moment.
-//
-// "Run again" ends the run in progress with exit status 130, as closing the
-// window does. When the program ends by itself, its last screen stays with
-// DOS's prompt after it, the cursor blinking, until the page runs it again.
+// The web host: the emulated PC in a web page. Time passes as the real-time
+// core says (run/real_time_core.h); the browser's thread cannot block, so a
+// sleep is web_sleep, which suspends the program through Asyncify until its
+// time or until the page wakes it (a key, the tab hidden or shown, a
+// restart). While the tab is hidden, emulated time stands still. A new
+// picture goes to the page as RGBA bytes with the text screen's text (for
+// screen readers); keys come from the page, typed in on_time as every host
+// types them (run.h). "Run again" ends the run with status 130, as closing
+// the window does; a program that ends leaves its last screen and DOS's
+// prompt until the page runs it again.
 #include "platform/host/web/web_host.h"
 
-#include <emscripten/emscripten.h>
-
+#include <algorithm>
 #include <chrono>
-#include <optional>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/display.h"
 #include "platform/exit_status.h"
-#include "platform/host/formats/exact_ms.h"
 #include "platform/host/keys/key_stroke.h"
 #include "platform/host/outputs/shot_writer.h"
 #include "platform/host/picture/frame_tracker.h"
-#include "platform/host/picture/picture_geometry.h"
-#include "platform/host/run/real_time.h"
+#include "platform/host/run/real_time_core.h"
 #include "platform/host/run/run.h"
 #include "platform/host/web/browser.h"
 #include "platform/host/web/clip_host.h"
-#include "platform/host/web/dom_keys.h"
+#include "platform/host/web/link_replay.h"
 #include "platform/host/web/page_shots.h"
 #include "platform/host/web/rgba.h"
 #include "platform/host/web/typed_keys.h"
@@ -82,217 +38,127 @@ namespace {
 
 using WallClock = RealTimePace::WallClock;
 
-constexpr auto kMaxLag = std::chrono::milliseconds(250);
-// Browsers hold a timer that fires from within timers to at least 4 ms.
+// Browsers hold a timer that fires from within timers to at least 4 ms:
+// stretches due sooner are not slept one by one.
 constexpr auto kShortestSleep = std::chrono::milliseconds(4);
 constexpr int kCtrlBreakStroke = 1 << 16;
 constexpr double kUntilWoken = -1;
-// How long a replay to a link's moment runs between looks at the page.
-constexpr auto kReplayYield = std::chrono::milliseconds(50);
-
-// Set by the page before main: the link's moment. The module is made afresh
-// for every run.
-std::optional<Micros> g_replay_to_us;
 
 double ms_until(WallClock::time_point target) {
   return std::chrono::duration<double, std::milli>(target - WallClock::now()).count();
 }
 
-class WebHost final : public Frontend {
+class WebHost final : public Frontend, private RealTimeDevice {
  public:
   explicit WebHost(const LaunchOptions& options)
       : audio_(options.speed),
-        pace_(options.speed),
-        program_{options.program_name, options.program_version},
-        replay_to_us_(g_replay_to_us) {}
+        core_(options.speed, *this, kShortestSleep),
+        program_{options.program_name, options.program_version} {}
 
   void start(Machine& machine) override {
     typed_keys_.watch(machine);
     auto shots = std::make_unique<PageShots>(program_);
     shots_ = shots.get();
     run()->add(std::move(shots));
-    pace_.anchor(WallClock::now(), machine.now_us());
-    next_yield_ = WallClock::now() + kReplayYield;
+    replay_.start();
+    core_.anchor(machine);
     present(machine.vga, machine.refresh(), true);
   }
 
   void pass_time(Machine& machine, Micros to_us) override {
     if (replaying(machine, to_us)) {
       audio_.skip_until(machine.speaker.history(), to_us);
-      if (WallClock::now() >= next_yield_) yield_to_page(machine);
+      replay_.after_stretch(machine);
       return;
     }
-    if (catching_up_) {
-      audio_.skip_until(machine.speaker.history(), to_us);
-      return;
-    }
-    audio_.fill_until(machine.speaker.history(), to_us);
-    for (;;) {
-      if (web_restart_asked()) throw RunStopped{kExitInterrupted, ""};
-      if (web_page_hidden()) {
-        sleep(machine, kUntilWoken);
-        pace_.anchor(WallClock::now(), machine.now_us());
-        continue;
-      }
-      // One reading of the clock: a second one could be later than the
-      // target already, and a negative time sleeps until woken.
-      const auto now = WallClock::now();
-      const auto target = pace_.wall_for(to_us);
-      if (now + kShortestSleep > target) break;
-      sleep(machine, std::chrono::duration<double, std::milli>(target - now).count());
-    }
-    const auto now = WallClock::now();
-    if (now - pace_.wall_for(to_us) > kMaxLag) {
-      pace_.anchor(now, to_us);
-      audio_.skip_until(machine.speaker.history(), to_us);
-    }
+    core_.pass_time(machine, to_us, run()->next_event_us(machine, machine.now_us()));
   }
 
   void on_time(Machine& machine) override {
-    if (replay_to_us_) {
+    if (replay_.active()) {
       drop_live_input();
       return;
     }
-    if (!catching_up_) type_live_input(machine);
+    if (core_.keys_due(machine)) type_live_input(machine);
   }
 
   void on_refresh(Machine& machine) override {
-    // Replaying: the last refresh before the link's moment, what the link's
-    // sender saw, is drawn even in a hidden tab; the others only after a
-    // look at the page.
-    if (replay_to_us_ && next_refresh_start_us(machine.now_us()) > *replay_to_us_) {
-      present(machine.vga, machine.refresh(), false);
+    if (replay_.active()) {
+      if (replay_.draws(machine)) present(machine.vga, machine.refresh(), false);
       return;
     }
-    if (web_page_hidden()) return;
-    if (replay_to_us_ && !std::exchange(show_next_refresh_, false)) return;
+    if (web_page_hidden() || core_.picture_holds(machine)) return;
     present(machine.vga, machine.refresh(), false);
+    core_.looked(machine, frames_.next_change());
   }
 
   bool wait_for_key(Machine& machine, std::string&) override {
     while (machine.keyboard.empty()) {
-      if (replaying(machine, machine.now_us() + 1)) {
-        machine.wait_until(*replay_to_us_);
-        continue;
-      }
-      if (machine.speaker.playing_hz() != 0) {
-        machine.wait_until(next_refresh_start_us(machine.now_us()));
-        continue;
-      }
-      const Micros now = machine.now_us();
-      idle_until(machine, std::min(next_picture_change_us(machine.vga, machine.refresh()),
-                                   machine.host->next_event_us(machine, now)));
+      if (replaying(machine, machine.now_us() + 1))
+        machine.wait_until(replay_.to_us());
+      else
+        RealTimeCore::key_wait_step(machine);
     }
     return true;
   }
 
   // The run's files are written (the 'end' shots show the screen as the
-  // program left it): DOS's prompt follows, and the screen stays, its
-  // blink phases going on from the end time, until the page runs it again.
+  // program left it): DOS's prompt follows, and the screen stays until the
+  // page runs it again; shots asked for meanwhile are taken of it.
   void end(Machine& machine, const RunEnd& end) override {
-    if (replay_to_us_) end_replay(machine);
+    replay_.end();
     if (web_restart_asked()) return;
     end.show_prompt();
     web_run_ended(end.exit_code);
-    RealTimePace since_end = pace_;
-    since_end.anchor(WallClock::now(), machine.now_us());
-    while (!web_restart_asked()) {
-      const std::uint64_t refresh = refresh_at(since_end.emulated_at(WallClock::now()));
-      if (!web_page_hidden()) present(machine.vga, refresh, false);
-      // Nothing changes before the next blink phase (every 16 refreshes).
-      const Micros next_phase = refresh_start_us((refresh / 16 + 1) * 16);
-      sleep(machine, web_page_hidden() ? kUntilWoken
-                                       : std::max(0.0, ms_until(since_end.wall_for(next_phase))));
-      shots_->take_now(machine);
-    }
+    core_.hold_end(
+        machine, [] { return web_restart_asked() != 0; },
+        [this, &machine](std::uint64_t refresh) {
+          if (!web_page_hidden()) present(machine.vga, refresh, false);
+          return frames_.next_change();
+        },
+        [this, &machine](WallClock::time_point wake) {
+          sleep(machine, web_page_hidden() ? kUntilWoken : std::max(0.0, ms_until(wake)));
+          shots_->take_now(machine);
+        });
   }
 
  private:
-  // Tells the page the moment the run stands at, then sleeps (browser.h).
+  // The device: web_sleep, with the tab hidden until it is shown again.
+  Woken sleep_until(Machine& machine, WallClock::time_point target) override {
+    if (web_page_hidden()) {
+      sleep(machine, kUntilWoken);
+      core_.resume(machine);
+      return Woken::kInput;
+    }
+    sleep(machine, std::max(0.0, ms_until(target)));
+    take_strokes();
+    return WallClock::now() < target ? Woken::kInput : Woken::kTimeUp;
+  }
+  // Keys taken from the page and not typed yet: no long sleep before they are.
+  bool busy() const override { return !strokes_.empty(); }
+  void sound_until(Machine& machine, Micros until_us, bool silent) override {
+    if (silent)
+      audio_.skip_until(machine.speaker.history(), until_us);
+    else
+      audio_.fill_until(machine.speaker.history(), until_us);
+  }
+  void sound_jumped(Machine& machine, Micros until_us) override {
+    audio_.skip_until(machine.speaker.history(), until_us);
+  }
+
+  // Tells the page the moment the run stands at, then sleeps (browser.h); a
+  // restart asked meanwhile ends the run.
   static void sleep(const Machine& machine, double ms) {
+    if (web_restart_asked()) throw RunStopped{kExitInterrupted, ""};
     web_moment(static_cast<double>(machine.now_us()));
     web_sleep(ms);
   }
 
-  // True while the stretch of emulated time up to `to_us` is part of the
-  // replay to the link's moment; the first stretch past it ends the replay.
   bool replaying(const Machine& machine, Micros to_us) {
-    if (!replay_to_us_) return false;
-    if (to_us <= *replay_to_us_) return true;
-    end_replay(machine);
-    return false;
-  }
-
-  // The link's moment is reached: live from here, on the wall clock of now.
-  void end_replay(const Machine& machine) {
-    const Micros to = *replay_to_us_;
-    replay_to_us_.reset();
-    pace_.anchor(WallClock::now(), machine.now_us());
-    web_replay_progress(static_cast<double>(to), static_cast<double>(to));
-  }
-
-  // The page gets the thread back for a moment: its progress line, its
-  // picture (the next refresh's), a restart asked or a tab hidden meanwhile.
-  void yield_to_page(const Machine& machine) {
-    web_replay_progress(static_cast<double>(machine.now_us()), static_cast<double>(*replay_to_us_));
-    do {
-      sleep(machine, web_page_hidden() ? kUntilWoken : 0);
-      if (web_restart_asked()) throw RunStopped{kExitInterrupted, ""};
-    } while (web_page_hidden());
-    show_next_refresh_ = true;
-    next_yield_ = WallClock::now() + kReplayYield;
-  }
-
-  // The refresh start at which the picture next differs from this refresh's
-  // while nothing writes to the adapter: a blink phase (all blinks change at
-  // multiples of the cursor's half period and repeat within one attribute
-  // blink period) at which what shows changes; kNever when nothing blinks or
-  // in the 256-colour mode.
-  static Micros next_picture_change_us(const Vga& vga, std::uint64_t refresh) {
-    if (vga.graphics_mode()) return kNever;
-    TextScreen screen;
-    resolve_text_screen(vga, refresh, screen);
-    const std::uint64_t stamp = screen.picture_stamp();
-    const std::uint64_t phase = refresh / kCursorBlinkHalfPeriod + 1;
-    for (std::uint64_t k = 0; k < 2 * kAttributeBlinkHalfPeriod / kCursorBlinkHalfPeriod; ++k) {
-      const std::uint64_t at = (phase + k) * kCursorBlinkHalfPeriod;
-      resolve_text_screen(vga, at, screen);
-      if (screen.picture_stamp() != stamp) return refresh_start_us(at);
-    }
-    return kNever;
-  }
-
-  // Sleeps until emulated time `until` is due on the wall clock, or until the
-  // page wakes the program (a key, the tab hidden or shown, a restart); then
-  // lets emulated time run up to the wall clock's (at most to `until`) without
-  // sleeping, and types the keys that came meanwhile there.
-  void idle_until(Machine& machine, Micros until) {
-    if (web_restart_asked()) throw RunStopped{kExitInterrupted, ""};
-    if (web_page_hidden()) {
-      sleep(machine, kUntilWoken);
-      pace_.anchor(WallClock::now(), machine.now_us());
-      return;
-    }
-    // A stretch shorter than a timer's least delay is not slept: emulated
-    // time runs that little ahead, as in pass_time.
-    Micros due = until;
-    if (until == kNever) {
-      sleep(machine, kUntilWoken);
-      due = pace_.emulated_at(WallClock::now());
-    } else if (ms_until(pace_.wall_for(until)) >=
-               std::chrono::duration<double, std::milli>(kShortestSleep).count()) {
-      sleep(machine, ms_until(pace_.wall_for(until)));
-      due = std::min(until, pace_.emulated_at(WallClock::now()));
-    }
-    catching_up_ = true;
-    try {
-      machine.wait_until(due);
-    } catch (...) {
-      catching_up_ = false;
-      throw;
-    }
-    catching_up_ = false;
-    type_live_input(machine);
+    const bool replaying = replay_.replaying(machine, to_us);
+    // Live from the link's moment, on the wall clock of now.
+    if (replay_.ended()) core_.resume(machine);
+    return replaying;
   }
 
   void present(const Vga& vga, std::uint64_t refresh, bool force) {
@@ -307,8 +173,15 @@ class WebHost final : public Frontend {
     }
   }
 
+  void take_strokes() {
+    for (int stroke = web_take_stroke(); stroke >= 0; stroke = web_take_stroke())
+      strokes_.push_back(stroke);
+  }
+
   void type_live_input(Machine& machine) {
-    for (int stroke = web_take_stroke(); stroke >= 0; stroke = web_take_stroke()) {
+    take_strokes();
+    for (; !strokes_.empty(); strokes_.pop_front()) {
+      const int stroke = strokes_.front();
       if (stroke == kCtrlBreakStroke)
         type_stroke(machine, KeyStroke{true, {}});
       else
@@ -319,23 +192,21 @@ class WebHost final : public Frontend {
   }
 
   // Keys the user typed during a replay to a link's moment: not the link's.
-  static void drop_live_input() {
-    while (web_take_stroke() >= 0) {
-    }
+  void drop_live_input() {
+    take_strokes();
+    strokes_.clear();
   }
 
   WebAudio audio_;
-  RealTimePace pace_;
+  RealTimeCore core_;
   FrameTracker frames_;
+  LinkReplay replay_;
   ShotProgram program_;         // for the SAUCE records of the page's shots
   PageShots* shots_ = nullptr;  // a part of the run
   TypedKeys typed_keys_;
   std::vector<std::uint32_t> rgba_;
-  std::string text_;                    // as the page last had it
-  bool catching_up_ = false;            // idle_until runs emulated time up to the wall clock's
-  std::optional<Micros> replay_to_us_;  // the link's moment, until reached
-  WallClock::time_point next_yield_{};
-  bool show_next_refresh_ = false;  // a replay's picture at its next refresh
+  std::string text_;         // as the page last had it
+  std::deque<int> strokes_;  // taken from the page (web_take_stroke), for on_time
 };
 
 std::unique_ptr<Frontend> make_web_host(const LaunchOptions& options, std::string_view,
@@ -350,58 +221,3 @@ const HostEntry kWebHost{
     "web", [](const LaunchOptions&, std::string&) { return Availability::kHere; }, make_web_host};
 
 }  // namespace pc::host
-
-// What the page calls while the program sleeps; neither lets time pass.
-extern "C" {
-
-// A keydown: `code` and `key` as the KeyboardEvent has them, `mods` bit 0
-// Shift, 1 Ctrl, 2 Alt. Returns 0 when the key is not the program's (the
-// browser keeps it); else 1 | character << 8 | scan << 16 for a PC key, 2 for
-// Ctrl-Break, 3 for fullscreen, 4 for a screenshot, 5 to start or stop a clip.
-EMSCRIPTEN_KEEPALIVE int web_key_down(const char* code, const char* key, int mods) {
-  using namespace pc::host;
-  const KeyDownAction action =
-      dom_key_down(code, key, KeyMods{(mods & 1) != 0, (mods & 2) != 0, (mods & 4) != 0, false});
-  switch (action.host) {
-    case HostKey::kCtrlBreak:
-      return 2;
-    case HostKey::kToggleFullscreen:
-      return 3;
-    case HostKey::kScreenshot:
-      return 4;
-    case HostKey::kRecord:
-      return 5;
-    case HostKey::kNone:
-      break;
-  }
-  if (!action.key) return 0;
-  return 1 | action.key->ch << 8 | action.key->scan << 16;
-}
-
-// Before main: the run replays to the emulated moment `ms` (milliseconds with
-// up to three decimals, as a key script's @MS) and goes on live from there.
-// Returns 0 for a moment that is none, 2 for one too large (the page says
-// which).
-EMSCRIPTEN_KEEPALIVE int web_replay_to(const char* ms) {
-  pc::Micros us = 0;
-  if (!pc::host::parse_exact_ms(ms, us)) return pc::host::exact_ms_too_large(ms) ? 2 : 0;
-  pc::host::g_replay_to_us = us;
-  return 1;
-}
-
-// The page asks for a shot of the screen, written to `name` (its ending picks
-// the form, as --shot's) at the next whole millisecond (page_shots.h).
-EMSCRIPTEN_KEEPALIVE void web_ask_shot(const char* name) { pc::host::PageShots::ask(name); }
-
-// Where a pic_w x pic_h picture goes on an out_w x out_h canvas: the 4:3
-// rectangle and the whole pre-scale factors, as x, y, w, h, across, down.
-EMSCRIPTEN_KEEPALIVE const int* web_layout(int out_w, int out_h, int pic_w, int pic_h) {
-  using namespace pc::host;
-  static int layout[6];
-  const Rect r = fit_four_by_three(out_w, out_h);
-  const Prescale s = prescale_for(pic_w, pic_h, r, 8192, 8192);
-  const int values[6] = {r.x, r.y, r.w, r.h, s.x, s.y};
-  std::copy(std::begin(values), std::end(values), layout);
-  return layout;
-}
-}

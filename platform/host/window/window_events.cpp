@@ -14,6 +14,9 @@ void WindowEvents::sleep_until(WallClock::time_point target) {
     sleep_in_sdl_until(target);
     return;
   }
+  // A target already past still looks at the connection: a host held behind
+  // the wall clock (a recording waiting for its encoder) reads its input too.
+  drain_if_due();
   while (!stopping_()) {
     if (connection_.events_queued()) drain();
     const auto now = WallClock::now();
@@ -23,6 +26,18 @@ void WindowEvents::sleep_until(WallClock::time_point target) {
 }
 
 bool WindowEvents::sleep_until_events(WallClock::time_point target) {
+  // A target already past still looks at the input once: a host held behind
+  // the wall clock (a recording waiting for its encoder) reads it too.
+  if (WallClock::now() >= target) {
+    SDL_Event event;
+    const bool any = connection_.fd() < 0 ? SDL_PollEvent(&event) == 1
+                                          : connection_.events_queued() ||
+                                                wait_for_connection(WallClock::duration::zero());
+    if (!any) return false;
+    if (connection_.fd() < 0) handle_(event);
+    drain();
+    return true;
+  }
   if (connection_.fd() < 0) {
     const auto now = WallClock::now();
     if (now >= target) return false;

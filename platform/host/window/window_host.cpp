@@ -1,40 +1,15 @@
-// The window host: the emulated PC in an SDL2 window, in step with the wall
-// clock: the glue of the window's pieces, SDL's start and the window
-// (sdl_video.h), its events (window_events.h), its picture, presented at
-// each refresh start as the monitor can show it (window_picture.h), sound
-// (audio_output.h) and fullscreen (fullscreen.h).
-//
-// Time: emulated time t is due at the wall time base + (t - t_base) / speed
-// (real_time.h). Each stretch of emulated time the Machine hands over is slept
-// through until the wall clock reaches its end, input handled as it comes.
-// While the program waits and nothing can change but blink phases, the host
-// sleeps on to the first of what can (run/quiet_span.h) or the window's next
-// event, and the Machine then goes through the stretches slept through in one
-// go, every refresh and moment as before: at infoview's menu the host wakes a
-// few times a second instead of at every refresh. When the host falls far
-// behind (the process was stopped, a debugger), the base moves instead of
-// racing to catch up.
-//
-// Keys: typed ahead into the BIOS buffer as they arrive (the shared table of
-// keys/key_map.h), at the emulated time the wall clock had reached (a key
-// that ends a long sleep waits for the Machine to get there).
-// Ctrl+Break is Ctrl-Break; Alt+Enter and F11 toggle fullscreen; F12 writes a
-// screenshot; Shift+F12 starts and stops a recording to a numbered MP4 beside
-// the screenshots, from the next refresh on: a part added to the run
-// (outputs/record/record_part.h).
-//
-// Closing the window ends the run at once with exit status 130, the shell's
-// status for a run interrupted by its user (128 + SIGINT), distinct from the
-// programs' own codes (0, 255) and the launcher's (2, 3, 4, 5); so does a
-// window destroyed from outside or a lost connection to the display
-// (x_display.h). SIGINT, SIGTERM and SIGHUP stop the run through the Run
-// (stop_signals.h), with 128 + the signal. When the program ends by itself,
-// the window shows its last screen with DOS's prompt after it until a key, a
-// close or a stop signal.
+// The window host: the emulated PC in an SDL2 window, glue of the window's
+// pieces: SDL's start and the window (sdl_video.h), its events
+// (window_events.h), its picture (window_picture.h), sound (audio_output.h)
+// and fullscreen (fullscreen.h). Time passes as the real-time core says
+// (run/real_time_core.h); the window sleeps in its events' poll.
+// Closing the window, or losing it (x_display.h), ends the run with status
+// 130 (128 + SIGINT), apart from the programs' and the launcher's codes.
 #include "platform/host/window/window_host.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <iostream>
@@ -44,8 +19,7 @@
 #include "platform/exit_status.h"
 #include "platform/host/keys/key_stroke.h"
 #include "platform/host/outputs/record/record_part.h"
-#include "platform/host/run/quiet_span.h"
-#include "platform/host/run/real_time.h"
+#include "platform/host/run/real_time_core.h"
 #include "platform/host/run/run.h"
 #include "platform/host/run/stop_signals.h"
 #include "platform/host/window/audio_output.h"
@@ -65,9 +39,7 @@ namespace {
 
 using WallClock = RealTimePace::WallClock;
 
-constexpr auto kMaxLag = std::chrono::milliseconds(250);
-
-class WindowHost final : public Frontend {
+class WindowHost final : public Frontend, private RealTimeDevice {
  public:
   WindowHost(const LaunchOptions& options, std::string program, SDL_Window* window,
              std::unique_ptr<FramePresenter> presenter)
@@ -75,7 +47,7 @@ class WindowHost final : public Frontend {
         window_(window),
         picture_(window, std::move(presenter)),
         audio_(options.speed, std::make_unique<SdlAudioDevice>()),
-        pace_(options.speed),
+        core_(options.speed, *this),
         fullscreen_(window),
         events_(
             window, [this](const SDL_Event& event) { handle_event(event); },
@@ -103,41 +75,23 @@ class WindowHost final : public Frontend {
   }
 
   void start(Machine& machine) override {
-    pace_.anchor(WallClock::now(), machine.now_us());
+    core_.anchor(machine);
     picture_.show_if_changed(machine.vga, machine.refresh(), true);
   }
 
   void pass_time(Machine& machine, Micros to_us) override {
-    if (quiet_.slept_through(to_us)) return;
-    Micros until = to_us;
-    if (live_input_.empty() && picture_.settled(WallClock::now()))
-      until = quiet_.until(machine, to_us, run()->next_event_us(machine, machine.now_us()));
-    audio_.hand_over(machine.speaker.history(), until, pace_);
-    const auto target = pace_.wall_for(to_us);
-    if (until == to_us && pace_.may_run_ahead(target, WallClock::now())) return;
-    // Nothing can change before `until` but what the window's events bring:
-    // the first of them ends the sleep, at least the stretch's own passes.
-    const auto wake = pace_.wall_for(until);
-    if (until > to_us) events_.sleep_until_events(wake);
-    events_.sleep_until(target);
+    core_.pass_time(machine, to_us, run()->next_event_us(machine, machine.now_us()));
     if (quit_) stop();  // a stop signal: the Run stops the run at its next wait
-    const auto now = WallClock::now();
-    if (now - std::min(wake, std::max(target, now)) > kMaxLag) {
-      pace_.anchor(now, until);
-      audio_.hand_over(machine.speaker.history(), until, pace_);
-    }
-    quiet_.woke(until, pace_.emulated_at(now));
-    pace_.woke(now);
   }
 
   void on_time(Machine& machine) override {
-    if (quiet_.keys_due(machine)) type_live_input(machine);
+    if (core_.keys_due(machine)) type_live_input(machine);
   }
 
   void on_refresh(Machine& machine) override {
-    if (quiet_.unchanged_now(machine) && picture_.settled(WallClock::now())) return;
+    if (core_.picture_holds(machine) && picture_.settled(WallClock::now())) return;
     if (picture_.on_refresh(machine.vga, machine.refresh()))
-      quiet_.looked(machine, picture_.next_change());
+      core_.looked(machine, picture_.next_change());
   }
 
   // Events are read, but the keys wait for on_time() and a close for
@@ -146,7 +100,7 @@ class WindowHost final : public Frontend {
   void poll_key(Machine&) override { events_.drain_if_due(); }
 
   bool wait_for_key(Machine& machine, std::string&) override {
-    while (machine.keyboard.empty()) machine.wait_until(next_refresh_start_us(machine.now_us()));
+    while (machine.keyboard.empty()) RealTimeCore::key_wait_step(machine);
     return true;
   }
 
@@ -162,6 +116,19 @@ class WindowHost final : public Frontend {
   }
 
  private:
+  // The device: a sleep on the window's events.
+  Woken sleep_until(Machine&, WallClock::time_point target) override {
+    if (events_.sleep_until_events(target)) return stopping() ? Woken::kStop : Woken::kInput;
+    return stopping() ? Woken::kStop : Woken::kTimeUp;
+  }
+  bool busy() const override { return !live_input_.empty() || !picture_.settled(WallClock::now()); }
+  void sound_until(Machine& machine, Micros until_us, bool) override {
+    audio_.hand_over(machine.speaker.history(), until_us, core_.pace());
+  }
+  void sound_jumped(Machine& machine, Micros until_us) override {
+    audio_.hand_over(machine.speaker.history(), until_us, core_.pace());
+  }
+
   [[noreturn]] void stop() {
     throw RunStopped{kExitInterrupted, closed_by_user_ ? "window closed"
                                        : window_gone_  ? "the window was destroyed"
@@ -197,6 +164,9 @@ class WindowHost final : public Frontend {
     }
   }
 
+  // Ctrl+Break is Ctrl-Break; Alt+Enter and F11 toggle fullscreen; F12 writes
+  // a screenshot; Shift+F12 starts and stops a recording. After the end, any
+  // other key dismisses the last screen.
   void on_key_down(const SDL_Keysym& keysym, bool repeat) {
     const KeyDownAction action = map_key_down(keysym);
     switch (action.host) {
@@ -264,37 +234,32 @@ class WindowHost final : public Frontend {
     recording_key_->press();
   }
 
-  // The program has ended: the last screen and the prompt stay until a key or
-  // a close. The blink phases go on from the end time; the Machine's clock
-  // does not (no more shots or keys are due).
+  // The program has ended: the last screen and the prompt stay until a key
+  // pressed from now on (not one held or typed ahead), a close or a stop.
   void wait_for_dismissal(Machine& machine) {
     ended_ = true;
-    // Only a key pressed from now on closes the window: not one still held
-    // or typed ahead while the program was ending.
     live_input_.clear();
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
-    RealTimePace since_end = pace_;
-    since_end.anchor(WallClock::now(), machine.now_us());
     picture_.mark_dirty();
-    while (!dismissed_ && !stopping()) {
-      const std::uint64_t refresh = refresh_at(since_end.emulated_at(WallClock::now()));
-      picture_.show_if_changed(machine.vga, refresh, false);
-      // Nothing changes before the next blink phase (every 16 refreshes).
-      const Micros next_phase = refresh_start_us((refresh / 16 + 1) * 16);
-      const auto wake = since_end.wall_for(next_phase);
-      events_.sleep_until(std::min(wake, picture_.next_look(WallClock::now())));
-    }
+    core_.hold_end(
+        machine, [this] { return dismissed_ || stopping(); },
+        [this, &machine](std::uint64_t refresh) {
+          picture_.show_if_changed(machine.vga, refresh, false);
+          return picture_.next_change();
+        },
+        [this](WallClock::time_point wake) {
+          events_.sleep_until_events(std::min(wake, picture_.next_look(WallClock::now())));
+        });
   }
 
   std::string program_;
   SDL_Window* window_;
   WindowPicture picture_;
   AudioOutput audio_;
-  RealTimePace pace_;
+  RealTimeCore core_;
   WindowFullscreen fullscreen_;
   WindowEvents events_;
-  QuietSpan quiet_;
 
   std::optional<RecordSize> record_size_;
   std::optional<int> record_fps_;

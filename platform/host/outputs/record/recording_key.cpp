@@ -7,8 +7,7 @@
 namespace pc::host {
 
 void KeyRecording::on_refresh(Machine& machine) {
-  if (pressed_) {
-    pressed_ = false;
+  for (; presses_ > 0; --presses_) {
     if (recording_)
       end_recording(machine, machine.now_us());
     else

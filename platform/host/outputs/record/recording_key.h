@@ -17,7 +17,9 @@ class KeyRecording final : public RecordingKey {
  public:
   explicit KeyRecording(RecordingKeySettings settings) : settings_(std::move(settings)) {}
 
-  void press() override { pressed_ = true; }
+  // Presses count: two read between refreshes (a host reading its events
+  // late) end one recording and start the next.
+  void press() override { ++presses_; }
   void on_refresh(Machine& machine) override;
   void finish(Machine& machine, const RunEnd& end) override;
 
@@ -27,7 +29,7 @@ class KeyRecording final : public RecordingKey {
 
   RecordingKeySettings settings_;
   std::unique_ptr<Recording> recording_;  // while one runs
-  bool pressed_ = false;
+  int presses_ = 0;                       // not acted on yet
 };
 
 }  // namespace pc::host
