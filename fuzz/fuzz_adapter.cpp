@@ -25,6 +25,8 @@ namespace {
 constexpr std::uint16_t kPorts[] = {0x3C0, 0x3C2, 0x3C4, 0x3C5, 0x3C7, 0x3C8, 0x3C9, 0x3CC, 0x3CE,
                                     0x3CF, 0x3D4, 0x3D5, 0x3DA, 0x40,  0x42,  0x43,  0x61};
 
+constexpr std::uint16_t kMaxRepWords = 0x3FFF;
+
 class Input {
  public:
   Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
@@ -69,9 +71,35 @@ __attribute__((no_sanitize("address", "undefined", "coverage"))) void check_pict
   }
 }
 
-void run(pc::Machine& m, Input& in, pc::Picture& picture) {
+// The scan-outs of one input, each checked. A scan-out that would give the
+// picture checked last is skipped: no operation since could change the
+// adapter or the time (only reads of memory came between), and the refresh
+// is in the same blink phases. One picture a mode, each kept from input to
+// input, so that a change of mode refills no pixels.
+class ScanOuts {
+ public:
+  void changed() { changed_ = true; }
+  void scan_out_and_check(const pc::Vga& vga, std::uint64_t refresh) {
+    const int phases = (pc::blink_on(refresh) ? 1 : 0) | (pc::cursor_blink_on(refresh) ? 2 : 0);
+    if (!changed_ && phases == phases_) return;
+    changed_ = false;
+    phases_ = phases;
+    pc::Picture& picture = pictures_[vga.graphics_mode() ? 1 : 0];
+    pc::scan_out(vga, refresh, picture);
+    check_picture(picture);
+  }
+
+ private:
+  static inline pc::Picture pictures_[2];
+  bool changed_ = true;
+  int phases_ = -1;
+};
+
+void run(pc::Machine& m, Input& in, ScanOuts& scans) {
   while (!in.empty()) {
-    switch (in.byte() % 20) {
+    const int op = in.byte() % 20;
+    if (op != 4 && op != 19) scans.changed();
+    switch (op) {
       case 0: {
         const std::uint16_t port = in.port();
         m.out(port, in.byte());
@@ -100,7 +128,9 @@ void run(pc::Machine& m, Input& in, pc::Picture& picture) {
         const std::uint16_t segment = in.segment();
         const std::uint16_t offset = in.word();
         const std::uint16_t value = in.word();
-        pc::rep_stosw(segment, offset, value, in.word());
+        // Up to a Mode X page and then some (the programs' largest clear is
+        // 8000 words); from any offset, so the 64 KB wrap is still met.
+        pc::rep_stosw(segment, offset, value, in.word() & kMaxRepWords);
         break;
       }
       case 6: {
@@ -168,8 +198,7 @@ void run(pc::Machine& m, Input& in, pc::Picture& picture) {
         m.vga.latch_start_address();
         break;
       case 19:
-        pc::scan_out(m.vga, in.word(), picture);
-        check_picture(picture);
+        scans.scan_out_and_check(m.vga, in.word());
         pc::visible_text_page(m.vga);
         break;
     }
@@ -201,13 +230,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   services->power_on("fuzz");
   pc::Machine* machine = &services->machine;
   Input in(data, size);
-  static pc::Picture picture;  // kept: its pixels need no new allocation
+  ScanOuts scans;
   try {
-    run(*machine, in, picture);
+    run(*machine, in, scans);
   } catch (const pc::ProgramEnd&) {
   } catch (const pc::RunStopped&) {
   }
-  pc::scan_out(machine->vga, machine->refresh(), picture);
-  check_picture(picture);
+  scans.scan_out_and_check(machine->vga, machine->refresh());
   return 0;
 }

@@ -95,10 +95,18 @@ const MaskTable& dot_masks() {
 }
 #endif
 
-// One cell's 16 lines of pixels, from its top left pixel `p`.
-void draw_cell(std::uint32_t* p, const std::uint16_t* lines, std::uint32_t fg, std::uint32_t bg) {
+// One cell's 16 lines of pixels, from its top left pixel `p`. Without the
+// sanitizers' checks: `p` comes from the cell loop's counters and `lines`
+// from a byte's glyph, `dots` is 9 bits, all in bounds by construction, so
+// the checks would find nothing here and cost most of a sanitized scan-out.
+// (The cursor's lines, which come from the registers, keep them.) Raw
+// pointers only: a checked helper would not be inlined here.
+__attribute__((no_sanitize("address", "undefined"))) void draw_cell(std::uint32_t* p,
+                                                                    const std::uint16_t* lines,
+                                                                    std::uint32_t fg,
+                                                                    std::uint32_t bg) {
 #if defined(__SSE2__)
-  const MaskTable& masks = dot_masks();
+  const DotMasks* masks = dot_masks().data();
   const __m128i vbg = _mm_set1_epi32(static_cast<int>(bg));
   const __m128i flip = _mm_set1_epi32(static_cast<int>(fg ^ bg));
   for (int line = 0; line < kCellHeight; ++line, p += kTextWidth) {
@@ -145,18 +153,26 @@ void scan_out_text(const Vga& vga, std::uint64_t refresh, Picture& out) {
 }
 
 // Four pixels from the four planes at byte address a.
-inline std::uint32_t* put_quad(std::uint32_t* p, const Vga& vga, unsigned a,
-                               const std::array<std::uint32_t, 256>& colour) {
-  p[0] = colour[vga.planes[0][a]];
-  p[1] = colour[vga.planes[1][a]];
-  p[2] = colour[vga.planes[2][a]];
-  p[3] = colour[vga.planes[3][a]];
+inline std::uint32_t* put_quad(std::uint32_t* p, const std::uint8_t* const planes[4], unsigned a,
+                               const std::uint32_t* colour) {
+  p[0] = colour[planes[0][a]];
+  p[1] = colour[planes[1][a]];
+  p[2] = colour[planes[2][a]];
+  p[3] = colour[planes[3][a]];
   return p + 4;
 }
 
-void scan_out_graphics(const Vga& vga, Picture& out) {
-  std::array<std::uint32_t, 256> colour;
-  for (int i = 0; i < 256; ++i) colour[i] = rgb_of(vga.dac.entries[i]);
+// Without the sanitizers' checks, as draw_cell: the pixels go by the loops'
+// counters into a picture of this size, the colours by a byte, and every
+// plane address is below 64 KB, by the wrap test of a straight line or the
+// 16-bit address of one that wraps.
+__attribute__((no_sanitize("address", "undefined"))) void scan_out_graphics(const Vga& vga,
+                                                                            Picture& out) {
+  std::array<std::uint32_t, 256> colours;
+  for (int i = 0; i < 256; ++i) colours[i] = rgb_of(vga.dac.entries[i]);
+  const std::uint32_t* colour = colours.data();
+  const std::uint8_t* const planes[4] = {vga.planes[0].data(), vga.planes[1].data(),
+                                         vga.planes[2].data(), vga.planes[3].data()};
 
   const Crtc& crtc = vga.crtc;
   const unsigned start = vga.latched_start_address();
@@ -169,10 +185,10 @@ void scan_out_graphics(const Vga& vga, Picture& out) {
     const unsigned first = (line << shift) & 0xFFFFu;
     if (first + ((kQuads - 1) << shift) <= 0xFFFFu) {
       // No wrap inside the line: consecutive addresses, 1 << shift bytes apart.
-      const std::uint8_t* p0 = vga.planes[0].data() + first;
-      const std::uint8_t* p1 = vga.planes[1].data() + first;
-      const std::uint8_t* p2 = vga.planes[2].data() + first;
-      const std::uint8_t* p3 = vga.planes[3].data() + first;
+      const std::uint8_t* p0 = planes[0] + first;
+      const std::uint8_t* p1 = planes[1] + first;
+      const std::uint8_t* p2 = planes[2] + first;
+      const std::uint8_t* p3 = planes[3] + first;
       for (unsigned q = 0; q < kQuads; ++q, p += 4) {
         const unsigned a = q << shift;
         p[0] = colour[p0[a]];
@@ -183,7 +199,7 @@ void scan_out_graphics(const Vga& vga, Picture& out) {
       continue;
     }
     for (unsigned q = 0; q < kQuads; ++q)
-      p = put_quad(p, vga, static_cast<std::uint16_t>((line + q) << shift), colour);
+      p = put_quad(p, planes, static_cast<std::uint16_t>((line + q) << shift), colour);
   }
 }
 

@@ -18,12 +18,16 @@ namespace pc::host {
 // file, and stays). The slot to forget it by; -1 when the table is full or
 // the path too long (the file is then not removed at a signal).
 int note_left_behind(const std::string& path, dev_t dev = 0, ino_t ino = 0);
+// A temporary that is to take the name `file`, over an earlier file of that
+// name when `earlier_kept`: its removal is reported under that name.
+int note_left_behind(const std::string& path, const std::string& file, bool earlier_kept);
 
 // The file is done with (renamed into place, or removed): no longer noted.
 void forget_left_behind(int slot);
 
-// Removes every file noted. Async-signal-safe: for the handler of a signal
-// that ends the process.
-void remove_left_behind();
+// Removes every file noted, and tells `removed` (when given) of each name
+// that a temporary was to take, once a name. Async-signal-safe, as long as
+// `removed` is: for the handler of a signal that ends the process.
+void remove_left_behind(void (*removed)(const char* file, bool earlier_kept) = nullptr);
 
 }  // namespace pc::host

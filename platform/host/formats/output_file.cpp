@@ -142,7 +142,7 @@ bool OutputFile::open(const std::string& path, std::string& error, Mode mode) {
     if (fd >= 0) {
       fd_ = fd;
       temporary_ = temporary;
-      left_behind_slot_ = note_left_behind(temporary_);
+      left_behind_slot_ = note_left_behind(temporary_, path_, exists);
       // The umask decides a new file's permissions; a replaced one keeps its own.
       if (exists) ::fchmod(fd_, st.st_mode & 0777);
       return true;

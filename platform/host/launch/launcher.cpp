@@ -116,7 +116,7 @@ int run(const Program& program, const LaunchOptions& options) {
   }
   if (const int status = check_outputs(options, name); status != 0) return status;
   // Before any host opens, so that SDL leaves these signals to us.
-  StopSignals stop_signals;
+  StopSignals stop_signals(name);
   bool headless = false;
   std::unique_ptr<Frontend> host = make_host(options, name, headless);
   if (!host) return kExitNoHost;

@@ -26,7 +26,10 @@ void add_recording(Run& run, const LaunchOptions& options, bool headless) {
 }  // namespace
 
 void add_outputs(Run& run, const LaunchOptions& options, bool headless) {
-  // In the table's order, which is the order the run finishes them in.
+  // The run finishes them in the order they are added: the recording first,
+  // so that one that failed (a full disk) has given its space back before
+  // the others are written, then the rest in the table's order.
+  if (!options.record_file.empty()) add_recording(run, options, headless);
   for (const OptionRow* output : output_table()) {
     std::vector<std::string> files;
     output->files(options, files);
@@ -45,8 +48,7 @@ void add_outputs(Run& run, const LaunchOptions& options, bool headless) {
         run.add(std::make_unique<WavOutput>(options.audio_file, run.file_errors()));
         break;
       case OutputKind::kRecording:
-        add_recording(run, options, headless);
-        break;
+        break;  // added first
     }
   }
 }

@@ -1,13 +1,16 @@
 #include "platform/host/run/stop_signals.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/host/formats/left_behind.h"
 
@@ -37,11 +40,60 @@ std::array<struct sigaction, kStopSignals.size()> g_old{};
 std::array<struct sigaction, kEndingSignals.size()> g_old_ending{};
 std::array<struct sigaction, kIgnoredSignals.size()> g_old_ignored{};
 
+// The program's name for the lines a handler writes, and the signal that
+// ends the process.
+char g_program[64] = {};
+volatile sig_atomic_t g_ending = 0;
+
+const char* signal_name(int sig) {
+  switch (sig) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGQUIT:
+      return "SIGQUIT";
+    case SIGUSR1:
+      return "SIGUSR1";
+    case SIGUSR2:
+      return "SIGUSR2";
+    case SIGALRM:
+      return "SIGALRM";
+    case SIGVTALRM:
+      return "SIGVTALRM";
+    case SIGXCPU:
+      return "SIGXCPU";
+    default:
+      return "a signal";
+  }
+}
+
+// "PROGRAM: FILE not written (ended by SIGTERM); the earlier file of that
+// name is kept", with write() alone.
+void say_not_written(const char* file, bool earlier_kept) {
+  char line[PATH_MAX + 192];
+  std::size_t n = 0;
+  const auto add = [&](const char* text) {
+    for (; *text != '\0' && n < sizeof line - 1; ++text) line[n++] = *text;
+  };
+  add(g_program);
+  add(": ");
+  add(file);
+  add(" not written (ended by ");
+  add(signal_name(g_ending));
+  add(earlier_kept ? "); the earlier file of that name is kept" : ")");
+  line[n++] = '\n';
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, n);
+}
+
 // From a handler of `sig`: the process ends by it, as if never caught
 // (a shell sees the signal, SIGQUIT still dumps its core).
 [[noreturn]] void end_by(int sig) {
   if (void (*restore)() = g_last_resort) restore();
-  remove_left_behind();
+  g_ending = sig;
+  remove_left_behind(say_not_written);
   ::signal(sig, SIG_DFL);
   sigset_t just_it;
   sigemptyset(&just_it);
@@ -63,9 +115,12 @@ void on_ending_signal(int sig) { end_by(sig); }
 
 }  // namespace
 
-StopSignals::StopSignals() {
+StopSignals::StopSignals([[maybe_unused]] std::string_view program) {
   g_pending = 0;
 #ifndef __EMSCRIPTEN__
+  const std::size_t n = std::min(program.size(), sizeof g_program - 1);
+  std::memcpy(g_program, program.data(), n);
+  g_program[n] = '\0';
   if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
   struct sigaction act {};
   act.sa_handler = on_stop_signal;

@@ -9,19 +9,24 @@
 // terminal that takes nothing) does not wait: the last-resort hook (the
 // terminal's restore, async-signal-safe) runs, the files being written are
 // removed (their temporaries: formats/left_behind.h; an earlier file of each
-// name stays as it was) and the signal ends the process. The other signals
-// that end a process (SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU)
-// still end it at once, after the same restore and removal. SIGPIPE and
+// name stays as it was), a line for each says so, and the signal ends the
+// process. The other signals that end a process (SIGQUIT, SIGUSR1, SIGUSR2,
+// SIGALRM, SIGVTALRM, SIGXCPU) still end it at once, after the same restore,
+// removal and lines. SIGPIPE and
 // SIGXFSZ are ignored meanwhile: a pipe's reader gone, or a file past the size
 // limit, is a write error of that file (EPIPE, EFBIG), and the run's other
 // files are still written.
 #pragma once
 
+#include <string_view>
+
 namespace pc::host {
 
 class StopSignals {
  public:
-  StopSignals();
+  // `program` names the lines of a signal that ends the process at once:
+  // one for each file it leaves unwritten.
+  explicit StopSignals(std::string_view program = {});
   ~StopSignals();
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;

@@ -350,7 +350,8 @@ TEST_F(Surroundings, ASignalToAHeadlessRunLeavesTheTraceAndTheEndShot) {
 // A recording that a signal cuts short leaves no broken file: two stop
 // signals at once (the first asks for the files, the second will not wait
 // for them) or a signal that ends the process outright (SIGUSR1) remove the
-// file being written, and the earlier file of its name stays as it was.
+// file being written, the earlier file of its name stays as it was, and a
+// line says so.
 TEST_F(Surroundings, ASignalDuringARecordingLeavesTheEarlierFileAndNoTemporary) {
   const struct {
     const char* file;
@@ -384,6 +385,12 @@ TEST_F(Surroundings, ASignalDuringARecordingLeavesTheEarlierFileAndNoTemporary) 
     EXPECT_EQ(read_file(path(c.file)), "the earlier recording");
     for (const auto& entry : fs::directory_iterator(dir_))
       EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path() << " left behind";
+    // One line says so, naming the signal that ended it.
+    const std::string said = "wave: " + path(c.file) + " not written (ended by SIG" +
+                             sigabbrev_np(e.status - 128) +
+                             "); the earlier file of that name is kept\n";
+    EXPECT_NE(e.err.find(said), std::string::npos) << e.err;
+    EXPECT_EQ(e.err.find("not written"), e.err.rfind("not written")) << e.err;
   }
 }
 
@@ -404,6 +411,36 @@ TEST_F(Surroundings, ARecordingThatFailsWhileWrittenLeavesTheEarlierFile) {
     EXPECT_EQ(read_file(path(file)), "the earlier recording");
     for (const auto& entry : fs::directory_iterator(dir_))
       EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path() << " left behind";
+  }
+}
+
+// On a disk that fills up (a small tmpfs of a mount namespace of the test's
+// own): the recording fails with the system's reason, and its temporary is
+// gone before the end shots are written, so that they still fit.
+TEST_F(Surroundings, OnAFullDiskAFailedRecordingLeavesItsSpaceToTheShots) {
+  if (run("/usr/bin/unshare", {"-Urm", "/bin/true"}).status != 0)
+    GTEST_SKIP() << "no mount namespace of our own here";
+  const fs::path disk = dir_ / "disk";
+  fs::create_directories(disk);
+  for (const char* file : {"run.mp4", "run.webm", "run.gif"}) {
+    SCOPED_TRACE(file);
+    // 256 KB: the recording's first second fills it; the files left there
+    // are listed and the shot copied out before the namespace goes.
+    const Exit e =
+        run("/usr/bin/unshare",
+            {"-Urm", "/bin/sh", "-c",
+             "mount -t tmpfs -o size=256k tmpfs \"$0\" 2>/dev/null || exit 99; shift; "
+             "\"$@\"; s=$?; ls -A \"$0\" >\"$0/../listing\"; cp \"$0/end.png\" \"$0/..\"; exit $s",
+             disk.string(), "sh", kWave, "--host=headless", "--keys=+4000 x",
+             "--record=" + (disk / file).string(), "--shot=end:" + (disk / "end.png").string()});
+    if (e.status == 99) GTEST_SKIP() << "no tmpfs can be mounted here";
+    EXPECT_EQ(e.status, 4) << e.err;
+    EXPECT_NE(e.err.find("cannot write " + (disk / file).string()), std::string::npos) << e.err;
+    EXPECT_NE(e.err.find("No space left on device"), std::string::npos) << e.err;
+    EXPECT_EQ(e.err.find("end.png"), std::string::npos) << e.err;
+    EXPECT_EQ(read_file(path("listing")), "end.png\n");
+    EXPECT_EQ(read_file(path("end.png")).substr(1, 3), "PNG");
+    fs::remove(path("end.png"));
   }
 }
 

@@ -12,6 +12,8 @@ extern "C" {
 #include <emmintrin.h>
 #endif
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -34,10 +36,10 @@ std::string av_message(int code) {
 //   window's picture. The slower presets make files half the size but no
 //   longer keep five times real time at 1440x1080 and 70 frames a second; B-
 //   frames cost a third more time here and save nothing on these pictures.
-//   "+faststart" puts the index first, so that a browser plays the file
-//   while it loads.
 //   VP9: libvpx's real-time mode at its fastest speed, rows and tiles coded
-//   in parallel, constant quality 32.
+//   in parallel, constant quality 32, no look-ahead (libvpx holds 25 input
+//   pictures by default, 84 MB at 1440x1080, and the real-time mode makes
+//   the same stream without them).
 struct Settings {
   const char* video_codec;
   const char* audio_codec;
@@ -61,6 +63,10 @@ constexpr std::size_t kX264BytesPerPixel = 11;
 constexpr std::size_t kX264Budget = 90u << 20;
 constexpr int kMinFrameThreads = 3;
 constexpr int kSliceThreads = 8;
+// libvpx's threads: each holds some 6 MB at 1440x1080 and 8 MB at
+// 3840x2880, and four tiles a row (tile-columns 2) give four of them all
+// the work there is; more go no faster.
+constexpr unsigned kVpxThreads = 4;
 
 struct X264Threads {
   int count = 1;
@@ -74,6 +80,14 @@ X264Threads x264_threads(RecordSize size) {
   const int frames = std::min(cores, static_cast<int>(kX264Budget / per_thread));
   if (frames >= kMinFrameThreads || frames >= cores) return {std::max(frames, 1), false};
   return {std::min(cores, kSliceThreads), true};
+}
+
+// The MP4's layout. A file gets its index at the front ("+faststart", the
+// data moved back once it is known), so that a browser plays it while it
+// loads. A pipe cannot be gone back over: there the MP4 is fragmented, an
+// empty index first and then a fragment at each key frame, each with its own.
+const char* mp4_flags(bool seekable) {
+  return seekable ? "+faststart" : "+frag_keyframe+empty_moov+delay_moov+default_base_moof";
 }
 
 }  // namespace
@@ -105,6 +119,13 @@ void VideoRecorder::fail(const std::string& what, int av_error) {
   if (!error_.empty()) return;
   error_ = "cannot write " + path_ + " (" + what + ")";
   if (av_error < 0) error_ += ": " + av_message(av_error);
+  // The file will not be whole: its temporary goes now, so that the space
+  // it took is there for the run's other files. (A pipe or a device keeps
+  // what it was given.)
+  if (!file_.in_place()) {
+    if (out_ && out_->pb) avio_closep(&out_->pb);
+    file_.discard();
+  }
 }
 
 bool VideoRecorder::open(const std::string& path, RecordSize size, FramePeriod period,
@@ -118,6 +139,7 @@ bool VideoRecorder::open(const std::string& path, RecordSize size, FramePeriod p
   // Into a temporary beside the file (output_file.h), which the muxer opens
   // by its name, as it opens it again to move the MP4's index first.
   if (!file_.open(path, error)) return false;
+  const bool seekable = !file_.in_place() || ::lseek(file_.fd(), 0, SEEK_CUR) >= 0;
   huge_pages_off_ = std::make_unique<HugePagesOff>();
   const char* container = format_ == RecordFormat::kWebm ? "webm" : "mp4";
   int code =
@@ -139,7 +161,7 @@ bool VideoRecorder::open(const std::string& path, RecordSize size, FramePeriod p
     return false;
   }
   AVDictionary* options = nullptr;
-  if (format_ == RecordFormat::kMp4) av_dict_set(&options, "movflags", "+faststart", 0);
+  if (format_ == RecordFormat::kMp4) av_dict_set(&options, "movflags", mp4_flags(seekable), 0);
   code = avformat_write_header(out_, &options);
   av_dict_free(&options);
   if (code < 0) {
@@ -183,9 +205,10 @@ bool VideoRecorder::open_video(std::string& error) {
   AVDictionary* options = nullptr;
   if (format_ == RecordFormat::kWebm) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    video_->thread_count = static_cast<int>(std::min(cores, 16u));
+    video_->thread_count = static_cast<int>(std::min(cores, kVpxThreads));
     video_->bit_rate = 0;
     av_dict_set(&options, "deadline", "realtime", 0);
+    av_dict_set(&options, "lag-in-frames", "0", 0);
     av_dict_set(&options, "cpu-used", "8", 0);
     av_dict_set(&options, "row-mt", "1", 0);
     av_dict_set(&options, "tile-columns", "2", 0);

@@ -18,8 +18,9 @@
 //      keeps exactly and the WebM to the millisecond its format counts in. A
 //      picture equal to the last is not converted again.
 // Memory: a fixed few frames to convert into, the next picture waiting for
-// one (and the run, through recorder_thread.h, for it), and libx264 on as
-// many threads as the frames it holds for each allow (video_recorder.cpp).
+// one (and the run, through recorder_thread.h, for it), libx264 on as many
+// threads as the frames it holds for each allow, libvpx with no pictures held
+// ahead on four (video_recorder.cpp).
 // Sound: the speaker synthesized at 48 kHz mono (speaker_synth.h) from the
 // first frame's time on, sample n at n / 48000 s after it, so sound and
 // picture share one clock. The streams are fixed when the header is written,

@@ -9,6 +9,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -143,17 +144,21 @@ std::vector<float> read_audio(const std::string& path, std::string& error) {
   }
   std::vector<float> out;
   in.decode([&](AVFrame* frame) {
-    const pc::Micros t = in.micros(frame->best_effort_timestamp);
-    const std::size_t at = static_cast<std::size_t>(std::llround(t * 48000.0 / 1e6));
-    if (out.size() < at + static_cast<std::size_t>(frame->nb_samples))
-      out.resize(at + static_cast<std::size_t>(frame->nb_samples));
+    // Samples before time 0 (an encoder's priming that an edit list puts
+    // there, as in a fragmented MP4) are not played.
+    const long long first = av_rescale_q(frame->best_effort_timestamp,
+                                         in.format->streams[in.stream]->time_base, {1, 48000});
+    const int skip = static_cast<int>(std::clamp<long long>(-first, 0, frame->nb_samples));
+    const std::size_t at = static_cast<std::size_t>(std::max(first, 0LL));
+    const std::size_t count = static_cast<std::size_t>(frame->nb_samples - skip);
+    if (out.size() < at + count) out.resize(at + count);
     const bool planar_or_mono =
         frame->format == AV_SAMPLE_FMT_FLTP || frame->format == AV_SAMPLE_FMT_FLT;
     if (!planar_or_mono) return;
     const auto* samples = reinterpret_cast<const float*>(frame->data[0]);
     const int step = frame->format == AV_SAMPLE_FMT_FLT ? frame->ch_layout.nb_channels : 1;
-    for (int i = 0; i < frame->nb_samples; ++i)
-      out[at + static_cast<std::size_t>(i)] = samples[i * step];
+    for (int i = skip; i < frame->nb_samples; ++i)
+      out[at + static_cast<std::size_t>(i - skip)] = samples[i * step];
   });
   return out;
 }

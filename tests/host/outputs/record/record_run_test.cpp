@@ -3,11 +3,19 @@
 // as the recording scales them (the GIF exactly, the videos within a PSNR),
 // the frames' times and the length against the run's trace, and the intro's
 // two tones in the videos' sound.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
 
 #include "platform/host/outputs/record/nearest_scaler.h"
 #include "platform/host/picture/sharp_scaler.h"
@@ -20,6 +28,7 @@ using pc::Micros;
 using pc::Picture;
 using record_test::psnr;
 using record_test::read_png;
+namespace fs = std::filesystem;
 
 constexpr Micros kMs = 1000;
 constexpr Micros kEndHoldUs = 2'000'000;  // the program's last screen, held
@@ -88,15 +97,15 @@ void PrintTo(const VideoCase& c, std::ostream* os) { *os << c.file; }
 
 class VideoRecording : public ::testing::TestWithParam<VideoCase> {};
 
-// infoview's intro up to a Ctrl-Break at 38.5 s, at the default size.
-TEST_P(VideoRecording, TheIntroIsEveryRefreshAtItsMomentWithItsTones) {
-  const VideoCase c = GetParam();
-  const std::string dir = program_test::scratch_dir(INFOVIEW_BINARY);
-  const std::string file = dir + "/" + c.file;
+// infoview's intro up to a Ctrl-Break at 38.5 s, at the default size,
+// recorded to `record_to` and read back from `read_from` once the run is over.
+void expect_the_intro(const VideoCase& c, const std::string& record_to,
+                      const std::function<std::string()>& read_from) {
   const auto run = program_test::run_headless(
-      INFOVIEW_BINARY, {"--keys=+38500 ctrl-break", "--record=" + file},
+      INFOVIEW_BINARY, {"--keys=+38500 ctrl-break", "--record=" + record_to},
       {{"0", "at0.png"}, {"14368", "at1.png"}, {"28736", "at2.png"}, {"end", "end.png"}});
   ASSERT_EQ(run.status, 255);
+  const std::string file = read_from();
   const Micros end_us = exit_us(run);
 
   record_test::VideoInfo info;
@@ -137,12 +146,59 @@ TEST_P(VideoRecording, TheIntroIsEveryRefreshAtItsMomentWithItsTones) {
   EXPECT_EQ(tones[1]->t_us, 37826 * kMs);
 }
 
+TEST_P(VideoRecording, TheIntroIsEveryRefreshAtItsMomentWithItsTones) {
+  const VideoCase c = GetParam();
+  const std::string file = program_test::scratch_dir(INFOVIEW_BINARY) + "/" + c.file;
+  expect_the_intro(c, file, [&] { return file; });
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, VideoRecording,
                          ::testing::Values(VideoCase{"intro.mp4", "h264", "aac", 1},
                                            VideoCase{"intro.webm", "vp9", "opus", 500}),
                          [](const auto& info) {
                            return std::string(info.param.codec) == "h264" ? "Mp4" : "Webm";
                          });
+
+// An MP4 into a pipe, which cannot be gone back over to put the index first:
+// a fragmented MP4, whole once the pipe's reader has it all, the silent track
+// kept (a pipe is not read back).
+TEST(Recording, AnMp4IntoAPipeIsTheSameRecordingFragmented) {
+  const fs::path dir = fs::temp_directory_path() / ("record_pipe_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string pipe = (dir / "intro.mp4").string();
+  const std::string copy = (dir / "copy.mp4").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // A reader there before the run (a pipe without one is refused), and a
+  // writer of the test's own, so that the reader sees the end only once the
+  // run is over.
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const int holder = ::open(pipe.c_str(), O_WRONLY);
+  ASSERT_GE(holder, 0);
+  ::fcntl(reader, F_SETFL, 0);
+  std::thread drain([&] {
+    std::ofstream out(copy, std::ios::binary);
+    char buf[1 << 16];
+    for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) != 0;)
+      if (n > 0) out.write(buf, n);
+  });
+  expect_the_intro(VideoCase{"intro.mp4", "h264", "aac", 1}, pipe, [&] {
+    ::close(holder);
+    drain.join();
+    return copy;
+  });
+  if (drain.joinable()) {
+    ::close(holder);
+    drain.join();
+  }
+  ::close(reader);
+  // Fragments: an empty index first, then movie fragments.
+  std::ifstream in(copy, std::ios::binary);
+  const std::string head(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(head.find("moof"), std::string::npos);
+  fs::remove_all(dir);
+}
 
 // wave never sounds the speaker: its videos have no sound track, and their
 // frames are every refresh with the pictures shown (Esc ending the scroll at
