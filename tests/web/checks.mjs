@@ -258,6 +258,8 @@ export function engineChecks(engineName) {
         await sleep(150);
       }
       await sleep(500);
+      // The canvas before the link's line below it takes room: laid out as the receiver's.
+      const sentCanvas = await canvasPng(sender); // a viewer that stands still
       await sender.click('#link');
       const link = await sender.waitFor(() => window.zel.link && window.zel.link.address, null, 10000, 'the link');
       assert.equal(await sender.evaluate(() => document.getElementById('linktext').value), link, 'the link is shown');
@@ -265,7 +267,6 @@ export function engineChecks(engineName) {
       const typed = await sender.evaluate(() => window.zel.typed);
       assert.equal(typed.length, 5, `the keys typed: ${typed}`);
       const sent = await zelPng(sender, 'link.picture');
-      const sentCanvas = await canvasPng(sender); // a viewer that stands still
       for (const ending of ['.txt', '.bin', '.xb']) await sender.click(`[data-ending="${ending}"]`);
       const saved = await sender.waitFor(() => window.zel.saved.length === 3 && window.zel.saved, null, 10000, 'the saved files');
 
