@@ -143,13 +143,13 @@ void Player::pause_key() {
 }
 
 void Player::key(const KeyStroke& stroke) {
-  if (stroke.ctrl_break) return;
+  if (stroke.ctrl_break || !has_keys()) return;
   if (const std::optional<PlayerMove> pressed = player_move_of(stroke.key))
     moves_.push_back(*pressed);
 }
 
 std::optional<Player::Step> Player::play_move() {
-  if (moves_.empty()) return std::nullopt;
+  if (moves_.empty() || !held()) return std::nullopt;
   const PlayerMove next = moves_.front();
   moves_.pop_front();
   return move(next);

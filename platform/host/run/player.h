@@ -107,10 +107,11 @@ class Player final : public TraceSink {
   // The host's keys are the player's: held, or on the way to a moment (they
   // wait for it).
   bool has_keys() const { return held() || running_on(); }
-  // One of them: a move is kept for play_move(); other keys and Ctrl-Break
-  // do nothing.
+  // One of them: a move is kept for play_move(); other keys, Ctrl-Break and
+  // keys while the player has none do nothing.
   void key(const KeyStroke& stroke);
-  // The next move kept, played (move()): its step, none when none is kept.
+  // The next move kept, played (move()) while held: its step, none when none
+  // is kept or the run is not held.
   std::optional<Step> play_move();
 
   // The title while held: "infoview: Paused at 30.000 s".
