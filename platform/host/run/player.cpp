@@ -135,6 +135,26 @@ Player::Step Player::move(PlayerMove move) {
   throw RunRestart{std::move(keys)};
 }
 
+void Player::pause_key() {
+  if (has_keys())
+    moves_.push_back(PlayerMove::kGoOn);
+  else
+    ask_pause();
+}
+
+void Player::key(const KeyStroke& stroke) {
+  if (stroke.ctrl_break || !has_keys()) return;
+  if (const std::optional<PlayerMove> pressed = player_move_of(stroke.key))
+    moves_.push_back(*pressed);
+}
+
+std::optional<Player::Step> Player::play_move() {
+  if (moves_.empty() || !held()) return std::nullopt;
+  const PlayerMove next = moves_.front();
+  moves_.pop_front();
+  return move(next);
+}
+
 std::string Player::title(std::string_view program) const {
   std::string title = std::string(program) + ": " + paused_at_text(*held_us_);
   if (!refused_.empty()) title += " (" + refused_ + ")";

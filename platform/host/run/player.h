@@ -21,12 +21,14 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/host/keys/key_stroke.h"
 #include "platform/host/options/key_script.h"
 #include "platform/host/options/options.h"
 #include "platform/keys.h"
@@ -99,6 +101,19 @@ class Player final : public TraceSink {
   Step move(PlayerMove move);
   const std::string& refused() const { return refused_; }
 
+  // The host's pause key (Pause, F9): a pause asked, or a go on while the
+  // keys are the player's.
+  void pause_key();
+  // The host's keys are the player's: held, or on the way to a moment (they
+  // wait for it).
+  bool has_keys() const { return held() || running_on(); }
+  // One of them: a move is kept for play_move(); other keys, Ctrl-Break and
+  // keys while the player has none do nothing.
+  void key(const KeyStroke& stroke);
+  // The next move kept, played (move()) while held: its step, none when none
+  // is kept or the run is not held.
+  std::optional<Step> play_move();
+
   // The title while held: "infoview: Paused at 30.000 s".
   std::string title(std::string_view program) const;
 
@@ -114,6 +129,7 @@ class Player final : public TraceSink {
   bool pause_asked_ = false;
   std::string back_refused_;
   std::string refused_;
+  std::deque<PlayerMove> moves_;  // pressed, for play_move()
 };
 
 }  // namespace pc::host

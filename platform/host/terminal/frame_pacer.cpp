@@ -3,6 +3,12 @@
 #include "platform/host/terminal/tmux_pane.h"
 
 namespace pc::host {
+namespace {
+
+constexpr auto kTextFrameInterval = std::chrono::milliseconds(10);
+constexpr auto kPictureFrameInterval = std::chrono::milliseconds(20);
+
+}  // namespace
 
 void FramePacer::frame_sent(std::string& out, Clock::time_point now, bool tmux) {
   if (!asking_) return;
@@ -12,6 +18,12 @@ void FramePacer::frame_sent(std::string& out, Clock::time_point now, bool tmux) 
     out += "\x1b[c";
   awaiting_ = true;
   deadline_ = now + std::chrono::seconds(1);
+}
+
+bool FramePacer::look_due(Clock::time_point now, bool picture) {
+  if (now - last_look_ < (picture ? kPictureFrameInterval : kTextFrameInterval)) return false;
+  last_look_ = now;
+  return !awaiting(now);
 }
 
 bool FramePacer::awaiting(Clock::time_point now) {

@@ -1,4 +1,9 @@
-// Picture frames at the pace the terminal shows them.
+// Frames at the pace the terminal shows them.
+//
+// The display is looked at no more often than a frame is rendered: every
+// refresh at speed 1 in text mode, half of them for pictures, which cost far
+// more bytes; past the speed the terminal can follow, many refreshes come
+// within one interval.
 //
 // A picture frame is many bytes. The kernel buffers some 64 KB between the
 // host and a slow terminal (a remote link), so its queue length says little:
@@ -28,6 +33,10 @@ class FramePacer {
   void answered() { awaiting_ = false; }
   // True while an answer is awaited: no picture frame now.
   bool awaiting(Clock::time_point now);
+  // Whether to look at the display now (`picture`: a graphics mode): the
+  // interval since the last look is up, and no answer is awaited.
+  bool look_due(Clock::time_point now, bool picture);
+  Clock::time_point last_look() const { return last_look_; }
   // Still awaited at the end (it would land on the shell's command line).
   bool awaiting() const { return awaiting_; }
 
@@ -36,6 +45,7 @@ class FramePacer {
   bool awaiting_ = false;
   int missed_ = 0;
   Clock::time_point deadline_{};
+  Clock::time_point last_look_{};
 };
 
 }  // namespace pc::host

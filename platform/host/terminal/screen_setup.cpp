@@ -43,4 +43,16 @@ ScreenSetup set_up_screen(const LaunchOptions& options, const TtySession& sessio
   return setup;
 }
 
+void give_back_screen(const Machine& machine, TerminalScreen& screen, TtySession& session,
+                      TtyOutput& output) {
+  output.send(screen.erase_sequence());
+  output.drain();
+  session.leave_alternate_screen();
+  std::string out;
+  screen.final_screen(machine, session.size().cols, out);
+  output.send(out);
+  output.drain();
+  session.restore();
+}
+
 }  // namespace pc::host

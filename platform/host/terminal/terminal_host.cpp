@@ -4,19 +4,14 @@
 // the terminal takes them; at the end the last text screen stays on the
 // normal screen above the shell's prompt. Time passes as the real-time core
 // says (run/real_time_core.h); the terminal sleeps in poll() on its input.
-// F9 pauses (run/player.h): the terminal's title says the moment, the title
-// before pushed on the terminal's title stack and popped after (xterm, tmux,
-// kitty; a terminal without one keeps the moment's title), the keys are the
-// player's until it goes on; a seek back runs the program anew in this same
-// terminal.
+// F9 pauses (terminal_player.h); a seek back runs the program anew in this
+// same terminal.
 #include "platform/host/terminal/terminal_host.h"
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +27,8 @@
 #include "platform/host/terminal/key_decoder.h"
 #include "platform/host/terminal/screen_setup.h"
 #include "platform/host/terminal/terminal_availability.h"
+#include "platform/host/terminal/terminal_keys.h"
+#include "platform/host/terminal/terminal_player.h"
 #include "platform/host/terminal/terminal_poll.h"
 #include "platform/host/terminal/terminal_screen.h"
 #include "platform/host/terminal/tty_output.h"
@@ -43,28 +40,17 @@ namespace {
 
 using SteadyClock = RealTimePace::WallClock;
 
-const KeyPress kPauseKey = *key_for_name("f9");
-
-// Rendering no more often than this (wall time): every refresh at speed 1
-// in text mode; half of them for pictures, which cost far more bytes.
-constexpr auto kTextFrameInterval = std::chrono::milliseconds(10);
-constexpr auto kPictureFrameInterval = std::chrono::milliseconds(20);
 // Emulation this far behind the wall clock renders nothing until it catches
 // up: a terminal that falls behind gets fewer frames, never a slower clock.
 constexpr auto kSkipFramesBehind = std::chrono::milliseconds(50);
-
-std::uint64_t steady_us() {
-  return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now().time_since_epoch())
-          .count());
-}
 
 class TerminalHost final : public Frontend, private RealTimeDevice {
  public:
   TerminalHost(const LaunchOptions& options, std::string_view program_name)
       : program_name_(program_name),
         core_(options.speed, *this),
-        player_(back_refused_for(options)) {}
+        player_(back_refused_for(options)),
+        terminal_player_(player_, program_name_, output_) {}
 
   ~TerminalHost() override {
     session_.restore();
@@ -76,7 +62,7 @@ class TerminalHost final : public Frontend, private RealTimeDevice {
     output_.set_fd(session_.output_fd());
     // Messages written to the terminal now would vanish with the alternate screen.
     messages_.hold();
-    ScreenSetup setup = set_up_screen(options, session_, program_name_, make_chafa, early_keys_);
+    ScreenSetup setup = set_up_screen(options, session_, program_name_, make_chafa, keys_.early());
     tmux_ = setup.pixels.tmux.has_value();
     screen_.emplace(std::move(setup));
     TtySession::set_leaving_sequence(screen_->erase_sequence());
@@ -91,7 +77,7 @@ class TerminalHost final : public Frontend, private RealTimeDevice {
     core_.anchor(machine);
     // A fresh run of the player's shows nothing until its moment.
     if (player_.start(machine)) return;
-    decoder_.feed(early_keys_, steady_us(), keys_);
+    keys_.decode_early();
     type_keys(machine);
     render(machine);
   }
@@ -117,12 +103,7 @@ class TerminalHost final : public Frontend, private RealTimeDevice {
     if (player_.running_on()) return;
     if (core_.picture_holds(machine) && !resized_) return;
     const SteadyClock::time_point now = SteadyClock::now();
-    const auto interval = machine.vga.graphics_mode() ? kPictureFrameInterval : kTextFrameInterval;
-    // Looked at no more often than rendered: past the speed the terminal can
-    // follow, many refreshes come within one interval.
-    if (now - last_look_ < interval) return;
-    last_look_ = now;
-    if (pacer_->awaiting(now)) return;
+    if (!pacer_->look_due(now, machine.vga.graphics_mode())) return;
     if (core_.behind(machine, now) > kSkipFramesBehind || output_.backed_up()) return;
     if (resized_ || !screen_->unchanged(machine)) render(machine);
     core_.looked(machine, screen_->next_change(machine));
@@ -130,7 +111,7 @@ class TerminalHost final : public Frontend, private RealTimeDevice {
 
   bool wait_for_key(Machine& machine, std::string& why) override {
     while (machine.keyboard.empty()) {
-      if (!session_.has_input() || input_closed_) {
+      if (!session_.has_input() || keys_.closed()) {
         why = "standard input gives no more keys";
         return false;
       }
@@ -143,20 +124,13 @@ class TerminalHost final : public Frontend, private RealTimeDevice {
   // terminal's normal screen and the terminal is given back.
   void end(Machine& machine, const RunEnd&) override {
     if (session_.is_open()) {
-      restore_title();
+      terminal_player_.restore_title();
       // An answer still on its way would land on the shell's command line.
       const SteadyClock::time_point until = SteadyClock::now() + std::chrono::milliseconds(500);
-      while (pacer_->awaiting() && session_.has_input() && !input_closed_ &&
+      while (pacer_->awaiting() && session_.has_input() && !keys_.closed() &&
              SteadyClock::now() < until)
         wait_for_terminal(machine, std::chrono::milliseconds(20));
-      output_.send(screen_->erase_sequence());
-      output_.drain();
-      session_.leave_alternate_screen();
-      std::string out;
-      screen_->final_screen(machine, session_.size().cols, out);
-      output_.send(out);
-      output_.drain();
-      session_.restore();
+      give_back_screen(machine, *screen_, session_, output_);
     }
     messages_.release();
   }
@@ -167,117 +141,80 @@ class TerminalHost final : public Frontend, private RealTimeDevice {
   Woken sleep_until(Machine& machine, SteadyClock::time_point target) override {
     if (StopSignals::pending() != 0) return Woken::kStop;
     const SteadyClock::time_point now = SteadyClock::now();
-    auto wait = target > now ? target - now : SteadyClock::duration::zero();
-    if (const auto esc = decoder_.deadline_us()) {
-      const std::uint64_t t = steady_us();
-      const auto until_esc = std::chrono::microseconds(*esc > t ? *esc - t : 0);
-      if (until_esc < wait) wait = until_esc;
-    }
-    if (wait_for_terminal(machine, wait)) return Woken::kInput;
+    const auto wait = target > now ? target - now : SteadyClock::duration::zero();
+    if (wait_for_terminal(machine, keys_.wait_at_most(wait))) return Woken::kInput;
     return StopSignals::pending() != 0 ? Woken::kStop : Woken::kTimeUp;
   }
 
   // Something the host must see to before it sleeps long: keys to type, an
   // escape still open, output on its way, an answer awaited, a resize.
   bool busy() const override {
-    return !typed_.empty() || decoder_.deadline_us() || output_.waiting() > 0 ||
-           pacer_->awaiting() || resized_;
+    return !typed_.empty() || keys_.escape_open() || output_.waiting() > 0 || pacer_->awaiting() ||
+           resized_;
   }
 
   // Sleeps up to `wait` in poll(): keys are read, waiting output goes out,
   // a resize is noted, and a signal (a stop, job control) wakes it. True
   // when anything came (a key, a resize, a signal).
   bool wait_for_terminal(Machine& machine, SteadyClock::duration wait) {
-    const bool reading = session_.has_input() && !input_closed_;
+    const bool reading = session_.has_input() && !keys_.closed();
     const TerminalPoll poll =
         poll_terminal(reading ? session_.input_fd() : -1,
                       output_.waiting() > 0 ? session_.output_fd() : -1, wait);
     bool came = poll.woken;
     if (TtySession::take_resized()) came = resized_ = true;
-    if (poll.input) read_keys(machine);
+    if (poll.input) {
+      keys_.read(session_.input_fd());
+      type_keys(machine);
+    }
     if (poll.writable) output_.flush();
-    decoder_.tick(steady_us(), keys_);
+    keys_.tick();
     type_keys(machine);
     if (TtySession::take_stop_request()) {
       came = true;
-      suspend(machine);
+      stopped(machine, true);
     }
     if (TtySession::take_continued()) {
       came = true;
-      resume(machine);
+      stopped(machine, false);
     }
     return came;
   }
 
-  // Job control: the terminal goes back to the shell as it was, the process
-  // stops; once continued, raw mode and the whole picture come back, and
-  // emulated time goes on from where it stood, not over the stopped time.
-  void suspend(Machine& machine) {
+  // Job control: the terminal goes back to the shell as it was and the
+  // process stops (`ours`), or it was stopped from outside and the shell may
+  // have set its own modes meanwhile. Once continued, raw mode and the whole
+  // picture come back, and emulated time goes on from where it stood, not
+  // over the stopped time.
+  void stopped(Machine& machine, bool ours) {
     if (!session_.is_open()) return;
     const Micros emulated =
-        std::max(machine.now_us(), core_.pace().emulated_at(SteadyClock::now()));
+        std::max(machine.now_us(),
+                 core_.pace().emulated_at(ours ? SteadyClock::now() : pacer_->last_look()));
     output_.drain();
-    session_.suspend();
-    TtySession::take_continued();  // suspend() has taken the terminal back already
-    redraw_after_stop(machine, emulated);
-  }
-
-  // Continued without our own stop (a SIGSTOP from outside): the shell may
-  // have set its own modes meanwhile.
-  void resume(Machine& machine) {
-    if (!session_.is_open()) return;
-    const Micros emulated = std::max(machine.now_us(), core_.pace().emulated_at(last_look_));
-    output_.drain();
-    session_.resume();
-    redraw_after_stop(machine, emulated);
-  }
-
-  void redraw_after_stop(Machine& machine, Micros emulated_us) {
-    core_.resume_at(emulated_us);
-    decoder_ = KeyDecoder();
+    if (ours) {
+      session_.suspend();
+      TtySession::take_continued();  // suspend() has taken the terminal back already
+    } else {
+      session_.resume();
+    }
+    core_.resume_at(emulated);
+    keys_.reset_decoder();
     resized_ = true;  // the size may have changed meanwhile; everything is drawn anew
     render(machine);
   }
 
-  void read_keys(Machine& machine) {
-    char buf[256];
-    const ssize_t got = ::read(session_.input_fd(), buf, sizeof buf);
-    if (got <= 0) {
-      if (got == 0 || (errno != EINTR && errno != EAGAIN)) input_closed_ = true;
-      return;
-    }
-    decoder_.feed(std::string_view(buf, static_cast<std::size_t>(got)), steady_us(), keys_);
-    type_keys(machine);
-  }
-
   void type_keys(Machine& machine) {
     bool suspend_asked = false;
-    for (const DecodedKey& k : keys_) {
+    for (const DecodedKey& k : keys_.take()) {
       if (k.reply)
         pacer_->answered();
       else if (k.suspend)
         suspend_asked = true;
-      else if (!k.ctrl_break && k.key == kPauseKey)
-        press_pause();
-      else if (player_.held() || player_.running_on())
-        player_key(k);
-      else
+      else if (!terminal_player_.take(k))
         typed_.push_back(k);
     }
-    keys_.clear();
-    if (suspend_asked) suspend(machine);
-  }
-
-  void press_pause() {
-    if (player_.held() || player_.running_on())
-      moves_.push_back(PlayerMove::kGoOn);
-    else
-      player_.ask_pause();
-  }
-
-  void player_key(const KeyStroke& stroke) {
-    if (stroke.ctrl_break) return;
-    if (const std::optional<PlayerMove> move = player_move_of(stroke.key)) moves_.push_back(*move);
+    if (suspend_asked) stopped(machine, true);
   }
 
   // Held at the moment the player stands at: its picture, no keys for the
@@ -287,43 +224,14 @@ class TerminalHost final : public Frontend, private RealTimeDevice {
     typed_.clear();
     resized_ = true;  // the whole screen of that moment
     render(machine);
-    show_title();
+    terminal_player_.show_title();
     for (;; wait_for_terminal(machine, std::chrono::milliseconds(250))) {
       if (const int signal = StopSignals::pending())
         throw RunStopped{kExitSignalBase + signal, StopSignals::describe(signal)};
       if (resized_) render(machine);
       // Moves pressed on the way here first.
-      while (!moves_.empty()) {
-        const PlayerMove move = moves_.front();
-        moves_.pop_front();
-        switch (player_.move(move)) {
-          case Player::Step::kHold:
-            show_title();
-            break;
-          case Player::Step::kRunOn:
-            return;
-          case Player::Step::kGoOn:
-            restore_title();
-            core_.resume(machine);
-            return;
-        }
-      }
+      if (terminal_player_.play(machine, core_)) return;
     }
-  }
-
-  // The moment in the terminal's title, the title before pushed on its stack.
-  void show_title() {
-    std::string out;
-    if (!title_pushed_) out += "\033[22;0t";
-    title_pushed_ = true;
-    out += "\033]2;" + player_.title(program_name_) + "\a";
-    output_.send(out);
-  }
-
-  void restore_title() {
-    if (!title_pushed_) return;
-    title_pushed_ = false;
-    output_.send("\033[23;0t");
   }
 
   void render(Machine& machine) {
@@ -333,7 +241,7 @@ class TerminalHost final : public Frontend, private RealTimeDevice {
       screen_->resize(session_.size(), out);
     }
     const bool picture = screen_->render(machine, out);
-    if (picture && session_.has_input() && !input_closed_)
+    if (picture && session_.has_input() && !keys_.closed())
       pacer_->frame_sent(out, SteadyClock::now(), tmux_);
     if (!out.empty()) output_.send(out);
   }
@@ -343,19 +251,14 @@ class TerminalHost final : public Frontend, private RealTimeDevice {
   RealTimeCore core_;
   TtySession session_;
   TtyOutput output_;
-  KeyDecoder decoder_;
-  std::vector<DecodedKey> keys_;
+  TerminalKeys keys_;
   std::vector<KeyStroke> typed_;  // for the next on_time()
-  std::string early_keys_;        // typed while the terminal was asked what it shows
   std::optional<TerminalScreen> screen_;
   std::optional<FramePacer> pacer_;
-  SteadyClock::time_point last_look_{};
   bool tmux_ = false;  // pictures go through tmux
   bool resized_ = false;
-  bool input_closed_ = false;
   Player player_;
-  std::deque<PlayerMove> moves_;  // the player's keys while held
-  bool title_pushed_ = false;
+  TerminalPlayer terminal_player_;
 };
 
 std::unique_ptr<Frontend> make_terminal_host(const LaunchOptions& options,

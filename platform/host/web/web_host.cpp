@@ -2,10 +2,9 @@
 // core says (run/real_time_core.h); the browser's thread cannot block, so a
 // sleep is web_sleep, which suspends the program through Asyncify until its
 // time or until the page wakes it (a key, the tab hidden or shown, a
-// restart). While the tab is hidden, emulated time stands still. A new
-// picture goes to the page as RGBA bytes with the text screen's text (for
-// screen readers); keys come from the page, typed in on_time as every host
-// types them (run.h). "Run again" ends the run with status 130, as closing
+// restart). While the tab is hidden, emulated time stands still. The
+// picture goes to the page as page_picture.h says, the keys come from it
+// (page_strokes.h). "Run again" ends the run with status 130, as closing
 // the window does; a program that ends leaves its last screen and DOS's
 // prompt until the page runs it again.
 //
@@ -24,23 +23,19 @@
 
 #include <algorithm>
 #include <chrono>
-#include <deque>
+#include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "platform/display.h"
 #include "platform/exit_status.h"
-#include "platform/host/keys/key_stroke.h"
 #include "platform/host/outputs/shot_writer.h"
-#include "platform/host/picture/frame_tracker.h"
 #include "platform/host/run/real_time_core.h"
 #include "platform/host/run/run.h"
 #include "platform/host/web/browser.h"
 #include "platform/host/web/clip_host.h"
 #include "platform/host/web/link_replay.h"
+#include "platform/host/web/page_picture.h"
 #include "platform/host/web/page_shots.h"
-#include "platform/host/web/rgba.h"
+#include "platform/host/web/page_strokes.h"
 #include "platform/host/web/typed_keys.h"
 #include "platform/host/web/web_audio.h"
 #include "platform/machine.h"
@@ -53,7 +48,6 @@ using WallClock = RealTimePace::WallClock;
 // Browsers hold a timer that fires from within timers to at least 4 ms:
 // stretches due sooner are not slept one by one.
 constexpr auto kShortestSleep = std::chrono::milliseconds(4);
-constexpr int kCtrlBreakStroke = 1 << 16;
 constexpr double kUntilWoken = -1;
 // web_player_ask()'s answer for "go on" (a moment is >= 0, nothing asked -1).
 constexpr double kGoOn = -2;
@@ -79,7 +73,7 @@ class WebHost final : public Frontend, private RealTimeDevice {
     // A held replay shows only its moment's picture: power-on's for a
     // moment within the first refresh.
     if (!replay_.holds() || refresh_at(replay_.to_us()) == 0)
-      present(machine.vga, machine.refresh(), true);
+      picture_.present(machine.vga, machine.refresh(), true);
   }
 
   void pass_time(Machine& machine, Micros to_us) override {
@@ -99,25 +93,25 @@ class WebHost final : public Frontend, private RealTimeDevice {
 
   void on_time(Machine& machine) override {
     if (replay_.active()) {
-      drop_live_input();
+      strokes_.drop();  // not the link's
       return;
     }
-    if (core_.keys_due(machine)) type_live_input(machine);
+    if (core_.keys_due(machine)) strokes_.type_into(machine);
   }
 
   void on_refresh(Machine& machine) override {
     if (replay_.active()) {
-      if (replay_.draws(machine)) present(machine.vga, machine.refresh(), false);
+      if (replay_.draws(machine)) picture_.present(machine.vga, machine.refresh(), false);
       return;
     }
     if (smooth(machine)) {
-      present(machine.vga, machine.refresh(), false);
+      picture_.present(machine.vga, machine.refresh(), false);
       show_in_next_frame(machine);
       return;
     }
     if (web_page_hidden() || core_.picture_holds(machine)) return;
-    present(machine.vga, machine.refresh(), false);
-    core_.looked(machine, frames_.next_change());
+    picture_.present(machine.vga, machine.refresh(), false);
+    core_.looked(machine, picture_.next_change());
   }
 
   bool wait_for_key(Machine& machine, std::string&) override {
@@ -145,8 +139,8 @@ class WebHost final : public Frontend, private RealTimeDevice {
     core_.hold_end(
         machine, [] { return web_restart_asked() != 0; },
         [this, &machine](std::uint64_t refresh) {
-          if (!web_page_hidden()) present(machine.vga, refresh, false);
-          return frames_.next_change();
+          if (!web_page_hidden()) picture_.present(machine.vga, refresh, false);
+          return picture_.next_change();
         },
         [this, &machine](WallClock::time_point wake) {
           sleep(machine, web_page_hidden() ? kUntilWoken : std::max(0.0, ms_until(wake)));
@@ -163,7 +157,7 @@ class WebHost final : public Frontend, private RealTimeDevice {
       return Woken::kInput;
     }
     sleep(machine, std::max(0.0, ms_until(target)));
-    take_strokes();
+    strokes_.take();
     return WallClock::now() < target ? Woken::kInput : Woken::kTimeUp;
   }
   // Keys taken from the page and not typed yet: no long sleep before they are.
@@ -211,7 +205,7 @@ class WebHost final : public Frontend, private RealTimeDevice {
       web_moment(static_cast<double>(at_us));
       web_sleep(kUntilWoken);
       if (web_restart_asked()) throw RunStopped{kExitInterrupted, ""};
-      drop_live_input();
+      strokes_.drop();
       const double ask = web_player_ask();
       if (ask == kGoOn) break;
       if (ask >= 0 && static_cast<Micros>(ask) > at_us) {
@@ -242,53 +236,15 @@ class WebHost final : public Frontend, private RealTimeDevice {
     while (web_smooth_shown() < refresh && web_smooth_wanted()) sleep(machine, kUntilWoken);
   }
 
-  void present(const Vga& vga, std::uint64_t refresh, bool force) {
-    if (!frames_.update(vga, refresh, force)) return;
-    const Picture& picture = frames_.shown();
-    to_rgba(picture.pixels, rgba_);
-    web_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), picture.width, picture.height);
-    std::string text = vga.graphics_mode() ? std::string() : text_shot(vga);
-    if (text != text_ || force) {
-      text_ = std::move(text);
-      web_text(text_.c_str());
-    }
-  }
-
-  void take_strokes() {
-    for (int stroke = web_take_stroke(); stroke >= 0; stroke = web_take_stroke())
-      strokes_.push_back(stroke);
-  }
-
-  void type_live_input(Machine& machine) {
-    take_strokes();
-    for (; !strokes_.empty(); strokes_.pop_front()) {
-      const int stroke = strokes_.front();
-      if (stroke == kCtrlBreakStroke)
-        type_stroke(machine, KeyStroke{true, {}});
-      else
-        type_stroke(machine, KeyStroke{false,
-                                       {static_cast<std::uint8_t>(stroke & 0xFF),
-                                        static_cast<std::uint8_t>(stroke >> 8 & 0xFF)}});
-    }
-  }
-
-  // Keys the user typed during a replay to a link's moment: not the link's.
-  void drop_live_input() {
-    take_strokes();
-    strokes_.clear();
-  }
-
   WebAudio audio_;
   RealTimeCore core_;
-  FrameTracker frames_;
+  PagePicture picture_;
   LinkReplay replay_;
   ShotProgram program_;         // for the SAUCE records of the page's shots
   PageShots* shots_ = nullptr;  // a part of the run
   TypedKeys typed_keys_;
-  std::vector<std::uint32_t> rgba_;
-  std::string text_;         // as the page last had it
-  std::deque<int> strokes_;  // taken from the page (web_take_stroke), for on_time
-  bool smooth_ = false;      // the page's animation frames pace the run
+  PageStrokes strokes_;
+  bool smooth_ = false;  // the page's animation frames pace the run
 };
 
 std::unique_ptr<Frontend> make_web_host(const LaunchOptions& options, std::string_view,

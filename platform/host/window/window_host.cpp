@@ -1,44 +1,33 @@
 // The window host: the emulated PC in an SDL2 window, glue of the window's
-// pieces: SDL's start and the window (sdl_video.h), its events
-// (window_events.h), its picture (window_picture.h), sound (audio_output.h)
-// and fullscreen (fullscreen.h). Time passes as the real-time core says
-// (run/real_time_core.h); the window sleeps in its events' poll.
-// Closing the window, or losing it (x_display.h), ends the run with status
-// 130 (128 + SIGINT), apart from the programs' and the launcher's codes.
-// The Pause key pauses (run/player.h): the window's title says the moment,
-// the keys are the player's until it goes on; a seek back runs the program
-// anew in this same window.
-// --sync=display: each refresh start presents its picture and waits for the
-// display's next frame (its vsync, or a 60 Hz tick where the display gives
-// no rate), so every refresh is shown once; emulated time then runs at the
-// display's rate over the card's, and the sound with it.
+// pieces (sdl_video.h, window_events.h, window_picture.h, audio_output.h,
+// fullscreen.h, window_close.h, window_player.h, display_sync.h). Time passes
+// as the real-time core says (run/real_time_core.h); the window sleeps in its
+// events' poll. A seek back runs the program anew in this same window.
 #include "platform/host/window/window_host.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <deque>
-#include <iostream>
-#include <optional>
 #include <string>
 
-#include "platform/exit_status.h"
 #include "platform/host/keys/key_stroke.h"
-#include "platform/host/outputs/record/record_part.h"
 #include "platform/host/run/player.h"
 #include "platform/host/run/real_time_core.h"
 #include "platform/host/run/run.h"
-#include "platform/host/run/stop_signals.h"
 #include "platform/host/window/audio_output.h"
+#include "platform/host/window/display_sync.h"
 #include "platform/host/window/fullscreen.h"
 #include "platform/host/window/screenshots.h"
 #include "platform/host/window/sdl_audio_device.h"
 #include "platform/host/window/sdl_keys.h"
 #include "platform/host/window/sdl_video.h"
+#include "platform/host/window/window_close.h"
 #include "platform/host/window/window_events.h"
 #include "platform/host/window/window_part.h"
 #include "platform/host/window/window_picture.h"
+#include "platform/host/window/window_player.h"
+#include "platform/host/window/window_recording.h"
 #include "platform/host/window/x_display.h"
 #include "platform/machine.h"
 
@@ -47,22 +36,6 @@ namespace {
 
 using WallClock = RealTimePace::WallClock;
 
-constexpr double kAssumedDisplayHz = 60;
-constexpr auto kDrainWhileRunningOn = std::chrono::milliseconds(10);
-
-// The frames a second that pace --sync=display.
-double frame_rate(const WindowPicture& picture) {
-  return picture.display_hz() > 0 ? picture.display_hz() : kAssumedDisplayHz;
-}
-
-// Emulated time against the wall clock: --speed, or with --sync=display one
-// refresh of the card in each frame of the display.
-double pace_speed(const LaunchOptions& options, const WindowPicture& picture) {
-  if (options.sync != DisplaySync::kDisplay) return options.speed;
-  return frame_rate(picture) * static_cast<double>(kRefreshNumeratorUs) /
-         static_cast<double>(kRefreshDenominator) / 1e6;
-}
-
 class WindowHost final : public Frontend, private RealTimeDevice {
  public:
   WindowHost(const LaunchOptions& options, std::string program, SDL_Window* window,
@@ -70,19 +43,16 @@ class WindowHost final : public Frontend, private RealTimeDevice {
       : program_(std::move(program)),
         window_(window),
         picture_(window, std::move(presenter)),
-        audio_(pace_speed(options, picture_), std::make_unique<SdlAudioDevice>()),
-        core_(pace_speed(options, picture_), *this),
+        sync_(options, picture_),
+        audio_(sync_.speed(), std::make_unique<SdlAudioDevice>()),
+        core_(sync_.speed(), *this),
         fullscreen_(window),
         events_(
             window, [this](const SDL_Event& event) { handle_event(event); },
-            [this] { return stopping(); }),
-        record_size_(options.record_size),
-        record_fps_(options.record_fps),
-        display_sync_(options.sync == DisplaySync::kDisplay),
-        paced_by_vsync_(picture_.display_hz() > 0 && picture_.vsync()),
-        frame_period_(std::chrono::duration_cast<WallClock::duration>(
-            std::chrono::duration<double>(1.0 / frame_rate(picture_)))),
-        player_(back_refused_for(options)) {
+            [this] { return close_.stopping(); }),
+        recording_(options, program_),
+        player_(back_refused_for(options)),
+        window_player_(player_, window, program_, picture_, events_, core_, close_) {
     if (options.fullscreen) {
       // Made hidden, so that it is first seen fullscreen, either way.
       toggle_fullscreen();
@@ -115,25 +85,16 @@ class WindowHost final : public Frontend, private RealTimeDevice {
 
   void pass_time(Machine& machine, Micros to_us) override {
     if (player_.holds_here(machine, core_.keys_due(machine))) hold(machine);
-    if (player_.running_on(to_us)) {
-      // The window's events now and then only: a minute goes by in a few
-      // thousand stretches.
-      if (const auto now = WallClock::now(); now >= next_drain_) {
-        next_drain_ = now + kDrainWhileRunningOn;
-        events_.drain_if_due();
-        if (stopping() && quit_) stop();  // a stop signal: the Run stops the run
-      }
-      return;
-    }
-    if (display_sync_) {
+    if (window_player_.runs_through(to_us)) return;
+    if (sync_.on()) {
       // The frames pace the run (on_refresh): the sound is handed on as it is made.
       audio_.hand_over(machine.speaker.history(), to_us, core_.pace());
       events_.drain_if_due();
-      if (stopping()) stop();
+      if (close_.stopping()) close_.stop();
       return;
     }
     core_.pass_time(machine, to_us, run()->next_event_us(machine, machine.now_us()));
-    if (quit_) stop();  // a stop signal: the Run stops the run at its next wait
+    if (close_.quit()) close_.stop();  // a stop signal: the Run stops the run at its next wait
   }
 
   void on_time(Machine& machine) override {
@@ -145,8 +106,12 @@ class WindowHost final : public Frontend, private RealTimeDevice {
 
   void on_refresh(Machine& machine) override {
     if (player_.running_on()) return;
-    if (display_sync_) {
-      show_frame(machine);
+    if (sync_.on()) {
+      // This refresh in a frame of the display's own, waited for; emulated
+      // time stands at the refresh start as of now, for the sound.
+      picture_.show_if_changed(machine.vga, machine.refresh(), true);
+      sync_.wait_for_frame(events_);
+      core_.resume(machine);
       return;
     }
     if (core_.picture_holds(machine) && picture_.settled(WallClock::now())) return;
@@ -169,8 +134,8 @@ class WindowHost final : public Frontend, private RealTimeDevice {
   // window stays until it is dismissed.
   void end(Machine& machine, const RunEnd& end) override {
     audio_.close();
-    SDL_SetWindowTitle(window_, program_.c_str());  // ended on the way to a moment
-    if (!quit_ && !end.stopped) {
+    window_player_.show_program();  // ended on the way to a moment
+    if (!close_.quit() && !end.stopped) {
       end.show_prompt();
       wait_for_dismissal(machine);
     }
@@ -179,8 +144,8 @@ class WindowHost final : public Frontend, private RealTimeDevice {
  private:
   // The device: a sleep on the window's events.
   Woken sleep_until(Machine&, WallClock::time_point target) override {
-    if (events_.sleep_until_events(target)) return stopping() ? Woken::kStop : Woken::kInput;
-    return stopping() ? Woken::kStop : Woken::kTimeUp;
+    if (events_.sleep_until_events(target)) return close_.stopping() ? Woken::kStop : Woken::kInput;
+    return close_.stopping() ? Woken::kStop : Woken::kTimeUp;
   }
   bool busy() const override { return !live_input_.empty() || !picture_.settled(WallClock::now()); }
   void sound_until(Machine& machine, Micros until_us, bool) override {
@@ -190,85 +155,26 @@ class WindowHost final : public Frontend, private RealTimeDevice {
     audio_.hand_over(machine.speaker.history(), until_us, core_.pace());
   }
 
-  // --sync=display: this refresh in a frame of the display's own, waited for;
-  // emulated time stands at the refresh start as of now, for the sound.
-  void show_frame(Machine& machine) {
-    picture_.show_if_changed(machine.vga, machine.refresh(), true);
-    if (!paced_by_vsync_) {
-      const WallClock::time_point now = WallClock::now();
-      next_frame_ += frame_period_;
-      if (next_frame_ < now - frame_period_) next_frame_ = now;  // late: from now on
-      events_.sleep_until(next_frame_);
-    }
-    core_.resume(machine);
-  }
-
-  // Held at the moment the player stands at: its picture (blink phases
-  // too), no sound, no keys for the program, until the player goes on or
-  // runs on to a later moment; a seek back throws RunRestart.
+  // Held at the moment the player stands at: no sound, no keys for the
+  // program (window_player.h).
   void hold(Machine& machine) {
     audio_.pause();
     live_input_.clear();
-    picture_.show_if_changed(machine.vga, machine.refresh(), true);
-    core_.looked(machine, picture_.next_change());
-    SDL_SetWindowTitle(window_, player_.title(program_).c_str());
-    for (;; events_.sleep_until_events(picture_.next_look(WallClock::now()))) {
-      if (stopping() && quit_) stop();
-      if (const int signal = StopSignals::pending())
-        throw RunStopped{kExitSignalBase + signal, StopSignals::describe(signal)};
-      if (!picture_.settled(WallClock::now()))
-        picture_.show_if_changed(machine.vga, machine.refresh(), false);
-      // Moves pressed on the way here first.
-      while (!moves_.empty()) {
-        const PlayerMove move = moves_.front();
-        moves_.pop_front();
-        switch (player_.move(move)) {
-          case Player::Step::kHold:
-            SDL_SetWindowTitle(window_, player_.title(program_).c_str());
-            break;
-          case Player::Step::kRunOn:
-            return;
-          case Player::Step::kGoOn:
-            SDL_SetWindowTitle(window_, program_.c_str());
-            core_.resume(machine);
-            return;
-        }
-      }
-    }
+    window_player_.hold(machine);
   }
 
-  // A key for the program, or the player's while held (or on the way to a
-  // moment: those wait for it).
+  // A key for the program, or the player's while it has them.
   void key_typed(const KeyStroke& stroke) {
-    if (!player_.held() && !player_.running_on()) {
+    if (player_.has_keys())
+      player_.key(stroke);
+    else
       live_input_.push_back(stroke);
-    } else if (!stroke.ctrl_break) {
-      if (const std::optional<PlayerMove> move = player_move_of(stroke.key))
-        moves_.push_back(*move);
-    }
-  }
-
-  [[noreturn]] void stop() {
-    throw RunStopped{kExitInterrupted, closed_by_user_ ? "window closed"
-                                       : window_gone_  ? "the window was destroyed"
-                                                       : "interrupted"};
-  }
-
-  // A quit, or a stop signal for the Run to act on.
-  bool stopping() {
-    if (x_window_gone()) window_gone_ = quit_ = true;
-    return quit_ || StopSignals::pending() != 0;
   }
 
   void handle_event(const SDL_Event& event) {
     picture_.on_event(event);
+    close_.on_event(event);
     switch (event.type) {
-      case SDL_QUIT:
-        quit_ = true;
-        break;
-      case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_by_user_ = quit_ = true;
-        break;
       case SDL_KEYDOWN:
         on_key_down(event.key.keysym, event.key.repeat != 0);
         break;
@@ -287,13 +193,7 @@ class WindowHost final : public Frontend, private RealTimeDevice {
   // toggle fullscreen; F12 writes a screenshot; Shift+F12 starts and stops a
   // recording. After the end, any other key dismisses the last screen.
   void on_key_down(const SDL_Keysym& keysym, bool repeat) {
-    if (!ended_ && !repeat && pc_key(keysym) == PcKey::kPause && (keysym.mod & KMOD_CTRL) == 0) {
-      if (player_.held() || player_.running_on())
-        moves_.push_back(PlayerMove::kGoOn);
-      else
-        player_.ask_pause();
-      return;
-    }
+    if (!ended_ && window_player_.pause_key(keysym, repeat)) return;
     const KeyDownAction action = map_key_down(keysym);
     switch (action.host) {
       case HostKey::kToggleFullscreen:
@@ -303,7 +203,7 @@ class WindowHost final : public Frontend, private RealTimeDevice {
         write_screenshot(picture_.shown(), program_);
         return;
       case HostKey::kRecord:
-        if (!ended_) press_recording_key();
+        if (!ended_) recording_.press(*run(), player_);
         return;
       case HostKey::kCtrlBreak:
         if (ended_)
@@ -334,33 +234,6 @@ class WindowHost final : public Frontend, private RealTimeDevice {
     picture_.window_changed();
   }
 
-  // The recording key's part, added to the run at the first press (which
-  // loads the recordings' part); each press starts or ends a recording.
-  void press_recording_key() {
-    if (recording_key_ == nullptr) {
-      // Each recording's name is taken exclusively, held until the next;
-      // none taken: no recording, and why.
-      auto next_file = [this] {
-        std::string error;
-        if (take_numbered_name(recording_name_, "", program_, ".mp4", error))
-          return shown_path(recording_name_.path());
-        std::cerr << program_ << ": recording not started: " << error << '\n';
-        return std::string();
-      };
-      std::string error;
-      std::unique_ptr<RecordingKey> key = make_recording_key(
-          {program_, std::move(next_file), record_size_, record_fps_, "Shift+F12"}, error);
-      if (!key) {
-        std::cerr << program_ << ": recording not started: " << error << '\n';
-        return;
-      }
-      recording_key_ = key.get();
-      player_.refuse_back("no step back while a recording is made");
-      run()->add(std::move(key));
-    }
-    recording_key_->press();
-  }
-
   // The program has ended: the last screen and the prompt stay until a key
   // pressed from now on (not one held or typed ahead), a close or a stop.
   void wait_for_dismissal(Machine& machine) {
@@ -370,7 +243,7 @@ class WindowHost final : public Frontend, private RealTimeDevice {
     SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
     picture_.mark_dirty();
     core_.hold_end(
-        machine, [this] { return dismissed_ || stopping(); },
+        machine, [this] { return dismissed_ || close_.stopping(); },
         [this, &machine](std::uint64_t refresh) {
           picture_.show_if_changed(machine.vga, refresh, false);
           return picture_.next_change();
@@ -383,28 +256,16 @@ class WindowHost final : public Frontend, private RealTimeDevice {
   std::string program_;
   SDL_Window* window_;
   WindowPicture picture_;
+  DisplayPace sync_;
   AudioOutput audio_;
   RealTimeCore core_;
   WindowFullscreen fullscreen_;
+  WindowClose close_;
   WindowEvents events_;
-
-  std::optional<RecordSize> record_size_;
-  std::optional<int> record_fps_;
-  RecordingKey* recording_key_ = nullptr;  // the run's, from the first Shift+F12 on
-  TakenName recording_name_;               // the name of its latest recording
-
-  const bool display_sync_;
-  const bool paced_by_vsync_;
-  const WallClock::duration frame_period_;
-  WallClock::time_point next_frame_{};
-  WallClock::time_point next_drain_{};  // on the way to a moment: when events are read next  //
-                                        // --sync=display without vsync: the next frame's tick
+  WindowRecording recording_;
   Player player_;
-  std::deque<PlayerMove> moves_;  // the player's keys while held
+  WindowPlayer window_player_;
   std::deque<KeyStroke> live_input_;
-  bool quit_ = false;
-  bool closed_by_user_ = false;
-  bool window_gone_ = false;
   bool ended_ = false;
   bool dismissed_ = false;
 };
