@@ -177,11 +177,15 @@ describe('in chromium only', { concurrency: true }, () => {
     );
     await context.grantPermissions(['clipboard-read', 'clipboard-write']);
     await waitForFile(page, 'menu.txt');
+    // Paused, so that the menu's marker stands still between the copy and the look at the text.
+    await page.locator('#pause').click();
+    await page.waitForFunction(() => window.zel.player && window.zel.player.held !== null);
     await page.locator('#copy').click();
     await page.waitForFunction(() => /clipboard/.test(document.getElementById('status').textContent));
     const copied = await page.evaluate(() => navigator.clipboard.readText());
     assert.equal(copied, await page.evaluate(() => window.zel.text));
     assert.equal(copied.split('\n').length, 26, '25 rows, each ended');
+    await page.locator('#pause').click(); // Resume
 
     await page.waitForFunction(() => window.zel.typed.length === 1, null, { timeout: 60000 });
     await page.locator('#link').click();
