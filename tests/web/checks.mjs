@@ -221,10 +221,11 @@ export function engineChecks(engineName) {
       const textFiles = () =>
         page.evaluate(() => [document.getElementById('text-files-off').hidden, ...[...document.querySelectorAll('.save button')].map((b) => b.disabled)]);
       assert.deepEqual(await textFiles(), [false, true, true, true], 'the text forms are off in 256 colours, the reason shown');
+      // It animates: new pictures come (how many a second is the figures'
+      // business: scripts/figures/web-figures, not a test's on a busy machine).
       const frames = await page.evaluate(() => window.zel.frames);
       const before = await shownPicture(page);
-      await new Promise((done) => setTimeout(done, 1000));
-      assert.ok((await page.evaluate(() => window.zel.frames)) > frames + 20, 'wave draws at least 20 frames a second');
+      await page.waitFor((n) => window.zel.frames > n + 20, frames, 30000, 'wave draws 20 more frames');
       assert.ok(differingRows(before, await shownPicture(page)), 'the picture moved');
       // Tab goes on past the picture, Shift+Tab back to the button before it; wave goes on.
       await page.click('#screen');
@@ -392,6 +393,58 @@ export function engineChecks(engineName) {
       }
     });
 
+    test("refused as on the command line: a bad key word, a link's keys out of order, a path for a shot, two shots for one file", async () => {
+      const dir = mkdtempSync(join(tmpdir(), 'zel-web-'));
+      const cli = (args) => spawnSync(join(nativeDir, 'infoview/infoview'), ['--host=headless', ...args], { cwd: dir, encoding: 'utf8' });
+      try {
+        const cases = [
+          // [query, the command line's arguments, the same message as the command line's]
+          [[['keys', '+100 bogus']], ['--keys=+100 bogus'], true],
+          // A link whose keys go back in time.
+          [[['keys', '@5000 a @4000 b'], ['at', 6000]], ['--keys=@5000 a @4000 b'], true],
+          [[['shot', '100:x.png'], ['shot', '200:./x.png']], ['--shot=100:x.png', '--shot=200:./x.png'], true],
+          // On the disk the folder is missing; the page has no folders: the reasons differ.
+          [[['shot', '100:/a/b/x.png']], ['--shot=100:/a/b/x.png'], false],
+        ];
+        for (const [params, args, sameMessage] of cases) {
+          const want = cli(args);
+          const page = await open(server.url + address('infoview', params));
+          assert.equal(await exitCode(page, 20000), want.status, args.join(' '));
+          const messages = await page.evaluate(() => window.zel.messages);
+          const lines = want.stderr.trimEnd().split('\n');
+          // The same reason in the page's words: no --help to try, no option names.
+          assert.equal(messages.length, lines.length, args.join(' '));
+          for (const m of messages) assert.doesNotMatch(m, /--/, m);
+          if (lines.at(-1).startsWith('Try ')) assert.match(messages.at(-1), /^infoview: the address takes keys=SCRIPT, speed=N, shot=/);
+          if (sameMessage) assert.equal(messages[0], lines[0].replace(/--(keys|shot)\b/g, '$1'));
+          else assert.equal(messages[0].split(': ').slice(0, 2).join(': '), lines[0].split(': ').slice(0, 2).join(': '));
+          const shown = await page.evaluate(() => document.getElementById('messages').textContent);
+          assert.ok(shown.includes(messages[0]), 'the message is on the page');
+          assert.deepEqual(await pageErrors(page), []);
+          await page.close();
+        }
+        // An address the page cannot read, a link's moment that is none: a message on the page, no run.
+        for (const [query, why] of [
+          ['keys=%zz', /cannot be read/],
+          ['at=5s', /bad moment 'at=5s' in the address/],
+          ['at=4294967296', /bad moment 'at=4294967296' in the address: at most 4294967295 ms/],
+          ['keys=@4294967296 enter', /bad moment '@4294967296' in the key script: at most 4294967295 ms/],
+          ['keys=@run.jsonl', /a page reads no key files, and keys=@run.jsonl names one/],
+        ]) {
+          const page = await open(server.url + 'infoview.html?' + query);
+          assert.equal(await exitCode(page, 20000), 2, query);
+          assert.match(await page.evaluate(() => document.getElementById('messages').textContent), why);
+          await page.close();
+        }
+      } finally {
+        rmSync(dir, { recursive: true, force: true });
+      }
+    });
+  });
+
+  // Timed from each key, and the player held and stepped on the wall clock:
+  // alone, not beside the other pages of the engine.
+  describe(`in ${engineName}, alone`, () => {
     test('the player: Pause holds the picture; a step forward, two back, a second back and Home show the headless shots of their moments', async () => {
       const page = await open(server.url + 'wave.html');
       await page.waitFor(() => window.zel && window.zel.frames > 0 && window.zel.typed && document.getElementById('moment').value > 3000, null, 30000, 'three seconds of wave');
@@ -516,57 +569,6 @@ export function engineChecks(engineName) {
       await page.close();
     });
 
-    test("refused as on the command line: a bad key word, a link's keys out of order, a path for a shot, two shots for one file", async () => {
-      const dir = mkdtempSync(join(tmpdir(), 'zel-web-'));
-      const cli = (args) => spawnSync(join(nativeDir, 'infoview/infoview'), ['--host=headless', ...args], { cwd: dir, encoding: 'utf8' });
-      try {
-        const cases = [
-          // [query, the command line's arguments, the same message as the command line's]
-          [[['keys', '+100 bogus']], ['--keys=+100 bogus'], true],
-          // A link whose keys go back in time.
-          [[['keys', '@5000 a @4000 b'], ['at', 6000]], ['--keys=@5000 a @4000 b'], true],
-          [[['shot', '100:x.png'], ['shot', '200:./x.png']], ['--shot=100:x.png', '--shot=200:./x.png'], true],
-          // On the disk the folder is missing; the page has no folders: the reasons differ.
-          [[['shot', '100:/a/b/x.png']], ['--shot=100:/a/b/x.png'], false],
-        ];
-        for (const [params, args, sameMessage] of cases) {
-          const want = cli(args);
-          const page = await open(server.url + address('infoview', params));
-          assert.equal(await exitCode(page, 20000), want.status, args.join(' '));
-          const messages = await page.evaluate(() => window.zel.messages);
-          const lines = want.stderr.trimEnd().split('\n');
-          // The same reason in the page's words: no --help to try, no option names.
-          assert.equal(messages.length, lines.length, args.join(' '));
-          for (const m of messages) assert.doesNotMatch(m, /--/, m);
-          if (lines.at(-1).startsWith('Try ')) assert.match(messages.at(-1), /^infoview: the address takes keys=SCRIPT, speed=N, shot=/);
-          if (sameMessage) assert.equal(messages[0], lines[0].replace(/--(keys|shot)\b/g, '$1'));
-          else assert.equal(messages[0].split(': ').slice(0, 2).join(': '), lines[0].split(': ').slice(0, 2).join(': '));
-          const shown = await page.evaluate(() => document.getElementById('messages').textContent);
-          assert.ok(shown.includes(messages[0]), 'the message is on the page');
-          assert.deepEqual(await pageErrors(page), []);
-          await page.close();
-        }
-        // An address the page cannot read, a link's moment that is none: a message on the page, no run.
-        for (const [query, why] of [
-          ['keys=%zz', /cannot be read/],
-          ['at=5s', /bad moment 'at=5s' in the address/],
-          ['at=4294967296', /bad moment 'at=4294967296' in the address: at most 4294967295 ms/],
-          ['keys=@4294967296 enter', /bad moment '@4294967296' in the key script: at most 4294967295 ms/],
-          ['keys=@run.jsonl', /a page reads no key files, and keys=@run.jsonl names one/],
-        ]) {
-          const page = await open(server.url + 'infoview.html?' + query);
-          assert.equal(await exitCode(page, 20000), 2, query);
-          assert.match(await page.evaluate(() => document.getElementById('messages').textContent), why);
-          await page.close();
-        }
-      } finally {
-        rmSync(dir, { recursive: true, force: true });
-      }
-    });
-  });
-
-  // Timed from each key: alone, not beside the other pages of the engine.
-  describe(`in ${engineName}, alone`, () => {
     test("infoview: after each key, with no further input, the page shows the key's picture and text within the program's time for it, a refresh and 100 ms", async () => {
       // Screen N after the first N keys, and the emulated ms at which the
       // program then waits (untimed keys each come as the program next waits).

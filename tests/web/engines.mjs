@@ -212,6 +212,7 @@ async function webkitEngine() {
   if (!binary || !onPath(['WebKitWebDriver']))
     throw new Error('no WebKitGTK driver: install webkit2gtk-driver (scripts/dev/setup does)');
   const xvfb = await startXvfb();
+  const drivers = new Set();
   const copies = mkdtempSync(join(tmpdir(), 'zel-webkit-'));
   // The pages' downloads (the screen's files) go to a folder of the test's:
   // MiniBrowser saves them in the XDG download folder, else in the home.
@@ -238,6 +239,10 @@ async function webkitEngine() {
         stdio: 'ignore',
         env: { ...process.env, DISPLAY: xvfb.display, XDG_CONFIG_HOME: config },
       });
+      // Ended with the engine too: a failed test leaves its page open, and a
+      // driver left running would keep the test process from ending.
+      drivers.add(server);
+      server.on('exit', () => drivers.delete(server));
       let driver;
       try {
         for (let tries = 0; ; tries++) {
@@ -295,6 +300,7 @@ async function webkitEngine() {
       return page;
     },
     async close() {
+      for (const server of drivers) server.kill();
       xvfb.stop();
       rmSync(copies, { recursive: true, force: true });
     },
