@@ -23,9 +23,11 @@ class RealTimePace {
     emulated_base_ = emulated_us;
   }
 
-  // When emulated time t_us (not before the anchor's) is due.
+  // When emulated time t_us is due; a moment before the anchor's (a host
+  // anchored ahead of the Machine, as after job control) before its wall time.
   WallClock::time_point wall_for(Micros t_us) const {
-    const double wall_us = static_cast<double>(t_us - emulated_base_) / speed_;
+    const double wall_us =
+        (static_cast<double>(t_us) - static_cast<double>(emulated_base_)) / speed_;
     return wall_base_ + std::chrono::duration_cast<WallClock::duration>(
                             std::chrono::duration<double, std::micro>(wall_us));
   }

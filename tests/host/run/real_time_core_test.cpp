@@ -94,5 +94,17 @@ TEST(RealTimeCore, EmulatedTimeGoesOnFromWhereItStandsAfterAStallOrAPause) {
   EXPECT_LT(host.core.behind(machine, WallClock::now()), std::chrono::milliseconds(50));
 }
 
+// A host anchored ahead of the Machine (job control goes on from the moment
+// the wall clock had reached): the Machine's earlier moments are due before
+// the anchor's wall time, not at a wrapped-around one.
+TEST(RealTimePace, AMomentBeforeTheAnchorIsDueBeforeItsWallTime) {
+  RealTimePace pace(2.0);
+  const WallClock::time_point wall = WallClock::now();
+  pace.anchor(wall, 10'000'000);
+  EXPECT_EQ(pace.wall_for(10'000'000), wall);
+  EXPECT_EQ(pace.wall_for(9'000'000), wall - std::chrono::milliseconds(500));
+  EXPECT_EQ(pace.wall_for(12'000'000), wall + std::chrono::seconds(1));
+}
+
 }  // namespace
 }  // namespace pc::host
