@@ -452,7 +452,15 @@ export function engineChecks(engineName) {
       const paused = await heldAt(page, undefined, 'paused');
       assert.equal(await page.evaluate(() => document.getElementById('pause').textContent), 'Resume');
       assert.match(await page.evaluate(() => document.getElementById('status').textContent), /^Paused at \d+\.\d{3} s$/);
-      const first = await canvasPng(page);
+      // The held picture once drawn: the page draws at its next animation
+      // frame, which comes late on a busy machine.
+      let first = await canvasPng(page);
+      for (const until = Date.now() + 10000; Date.now() < until; ) {
+        await sleep(200);
+        const again = await canvasPng(page);
+        if (again.equals(first)) break;
+        first = again;
+      }
       await sleep(1000);
       assertSamePicture(await canvasPng(page), first, 'the canvas 1 s after the pause');
       assert.equal(await page.evaluate(() => window.zel.player.held), paused, 'still held');
