@@ -170,43 +170,6 @@ describe('in chromium only', { concurrency: true }, () => {
     await close();
   });
 
-  // One test: the clipboard is the browser's, shared by its pages.
-  test('Copy text and Copy link put the 25 rows and the link in the clipboard; .txt, .bin and .xb are downloads of the files the program wrote', async () => {
-    const { page, context, errors, close } = await open(
-      server.url + address('infoview', [['speed', speed], ['keys', '+48000 right'], ['shot', '47800:menu.txt']]),
-    );
-    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
-    await waitForFile(page, 'menu.txt');
-    // Paused, so that the menu's marker stands still between the copy and the look at the text.
-    await page.locator('#pause').click();
-    await page.waitForFunction(() => window.zel.player && window.zel.player.held !== null);
-    await page.locator('#copy').click();
-    await page.waitForFunction(() => /clipboard/.test(document.getElementById('status').textContent));
-    const copied = await page.evaluate(() => navigator.clipboard.readText());
-    assert.equal(copied, await page.evaluate(() => window.zel.text));
-    assert.equal(copied.split('\n').length, 26, '25 rows, each ended');
-    await page.locator('#pause').click(); // Resume
-
-    await page.waitForFunction(() => window.zel.typed.length === 1, null, { timeout: 60000 });
-    await page.locator('#link').click();
-    await page.waitForFunction(() => /link to this moment is in the clipboard/.test(document.getElementById('status').textContent));
-    const link = await page.evaluate(() => window.zel.link.address);
-    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);
-    assert.equal(await page.locator('#linktext').inputValue(), link);
-    // 48,000 ms is skt1c microseconds in base 36.
-    assert.match(link, /\/infoview\.html\?keys=\.skt1cR&at=\d+(\.\d+)?$/, 'the key the script typed, at its moment');
-
-    for (const ending of ['.txt', '.bin', '.xb']) {
-      const [download] = await Promise.all([page.waitForEvent('download'), page.locator(`[data-ending="${ending}"]`).click()]);
-      const name = download.suggestedFilename();
-      assert.match(name, new RegExp(`^infoview-\\d{4}\\${ending}$`));
-      const handed = await page.evaluate(async (n) => [...(await window.zel.files[n])], name);
-      assert.ok(readFileSync(await download.path()).equals(Buffer.from(handed)), `${name}: the download is the program's file`);
-    }
-    assert.deepEqual(errors, []);
-    await close();
-  });
-
   // Keys of the address that waited for the program come at its looks for a
   // key: the link says at which (look:N), so that its replay types them there.
   test("a link made after Ctrl-Break right after a key the menu read, or after keys a viewer took in one moment, shows the sender's screen", async () => {
@@ -390,3 +353,43 @@ describe('in chromium only', { concurrency: true }, () => {
 
 // The few calls that checks.mjs's helpers make of a page.
 const wrap = (page) => ({ evaluate: (fn, arg) => page.evaluate(fn, arg) });
+
+// The clipboard is the browser's, shared by its pages: the one test that reads
+// it runs after the others, which copy links into it too.
+describe('in chromium only, the clipboard', () => {
+  test('Copy text and Copy link put the 25 rows and the link in the clipboard; .txt, .bin and .xb are downloads of the files the program wrote', async () => {
+    const { page, context, errors, close } = await open(
+      server.url + address('infoview', [['speed', speed], ['keys', '+48000 right'], ['shot', '47800:menu.txt']]),
+    );
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    await waitForFile(page, 'menu.txt');
+    // Paused, so that the menu's marker stands still between the copy and the look at the text.
+    await page.locator('#pause').click();
+    await page.waitForFunction(() => window.zel.player && window.zel.player.held !== null);
+    await page.locator('#copy').click();
+    await page.waitForFunction(() => /clipboard/.test(document.getElementById('status').textContent));
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    assert.equal(copied, await page.evaluate(() => window.zel.text));
+    assert.equal(copied.split('\n').length, 26, '25 rows, each ended');
+    await page.locator('#pause').click(); // Resume
+
+    await page.waitForFunction(() => window.zel.typed.length === 1, null, { timeout: 60000 });
+    await page.locator('#link').click();
+    await page.waitForFunction(() => /link to this moment is in the clipboard/.test(document.getElementById('status').textContent));
+    const link = await page.evaluate(() => window.zel.link.address);
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);
+    assert.equal(await page.locator('#linktext').inputValue(), link);
+    // 48,000 ms is skt1c microseconds in base 36.
+    assert.match(link, /\/infoview\.html\?keys=\.skt1cR&at=\d+(\.\d+)?$/, 'the key the script typed, at its moment');
+
+    for (const ending of ['.txt', '.bin', '.xb']) {
+      const [download] = await Promise.all([page.waitForEvent('download'), page.locator(`[data-ending="${ending}"]`).click()]);
+      const name = download.suggestedFilename();
+      assert.match(name, new RegExp(`^infoview-\\d{4}\\${ending}$`));
+      const handed = await page.evaluate(async (n) => [...(await window.zel.files[n])], name);
+      assert.ok(readFileSync(await download.path()).equals(Buffer.from(handed)), `${name}: the download is the program's file`);
+    }
+    assert.deepEqual(errors, []);
+    await close();
+  });
+});

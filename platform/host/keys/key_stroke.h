@@ -2,7 +2,12 @@
 // Machine: a key for the BIOS buffer, or Ctrl-Break, which is not buffered.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
 #include "platform/keyboard.h"
+#include "platform/trace.h"
 
 namespace pc {
 class Machine;
@@ -17,5 +22,11 @@ struct KeyStroke {
 };
 
 void type_stroke(Machine& machine, const KeyStroke& stroke);
+
+// The field `name` of a trace event, 0 when it has none.
+std::int64_t trace_field(std::initializer_list<TraceField> fields, std::string_view name);
+// What a "key-typed" event typed: its ch and scan, the 0000h key that the
+// BIOS's Ctrl-Break stores being Ctrl-Break (no key types it).
+KeyStroke typed_stroke(std::initializer_list<TraceField> fields);
 
 }  // namespace pc::host

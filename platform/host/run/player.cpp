@@ -155,6 +155,18 @@ std::optional<Player::Step> Player::play_move() {
   return move(next);
 }
 
+bool Player::play_moves(const std::function<void()>& held, const std::function<void()>& going_on) {
+  while (const std::optional<Step> step = play_move()) {
+    if (*step == Step::kHold) {
+      held();
+      continue;
+    }
+    if (*step == Step::kGoOn) going_on();
+    return true;
+  }
+  return false;
+}
+
 std::string Player::title(std::string_view program) const {
   std::string title = std::string(program) + ": " + paused_at_text(*held_us_);
   if (!refused_.empty()) title += " (" + refused_ + ")";
@@ -163,17 +175,13 @@ std::string Player::title(std::string_view program) const {
 
 void Player::record(Micros t_us, std::string_view ev, std::initializer_list<TraceField> fields) {
   if (ev == "key-typed" && !replaying_) {
-    KeyPress press;
-    for (const auto& [name, value] : fields) {
-      if (name == "ch") press.ch = static_cast<std::uint8_t>(value);
-      if (name == "scan") press.scan = static_cast<std::uint8_t>(value);
-    }
     ScriptKey key;
+    static_cast<KeyStroke&>(key) = typed_stroke(fields);
     key.at_us = t_us;
+    // Typed again at the look of its moment where it was typed first, as a
+    // trace's key is.
+    key.look = static_cast<int>(trace_field(fields, "look"));
     key.waits_for_room = true;
-    // The BIOS's Ctrl-Break stores 0000h, and no key types that.
-    key.ctrl_break = press == KeyPress{0, 0};
-    if (!key.ctrl_break) key.key = press;
     key.word = key_word(key);
     keys_.push_back(std::move(key));
   }

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -113,6 +114,10 @@ class Player final : public TraceSink {
   // The next move kept, played (move()) while held: its step, none when none
   // is kept or the run is not held.
   std::optional<Step> play_move();
+  // The moves kept, played while held: `held()` after each that leaves the
+  // run held, `going_on()` before the one that goes on. True once a move ran
+  // on or went on (the host's hold is over), false when none is left.
+  bool play_moves(const std::function<void()>& held, const std::function<void()>& going_on);
 
   // The title while held: "infoview: Paused at 30.000 s".
   std::string title(std::string_view program) const;

@@ -24,18 +24,11 @@ bool TerminalPlayer::take(const KeyStroke& stroke) {
 }
 
 bool TerminalPlayer::play(Machine& machine, RealTimeCore& core) {
-  while (const std::optional<Player::Step> step = player_.play_move()) {
-    if (*step == Player::Step::kHold) {
-      show_title();
-      continue;
-    }
-    if (*step == Player::Step::kGoOn) {
-      restore_title();
-      core.resume(machine);
-    }
-    return true;
-  }
-  return false;
+  return player_.play_moves([this] { show_title(); },
+                            [&] {
+                              restore_title();
+                              core.resume(machine);
+                            });
 }
 
 void TerminalPlayer::show_title() {

@@ -39,17 +39,12 @@ void WindowPlayer::hold(Machine& machine) {
     if (!picture_.settled(WallClock::now()))
       picture_.show_if_changed(machine.vga, machine.refresh(), false);
     // Moves pressed on the way here first.
-    while (const std::optional<Player::Step> step = player_.play_move()) {
-      if (*step == Player::Step::kHold) {
-        show_moment();
-        continue;
-      }
-      if (*step == Player::Step::kGoOn) {
-        show_program();
-        core_.resume(machine);
-      }
+    if (player_.play_moves([this] { show_moment(); },
+                           [&] {
+                             show_program();
+                             core_.resume(machine);
+                           }))
       return;
-    }
   }
 }
 
