@@ -47,5 +47,26 @@ TEST(Player, ThePauseKeyWhileHeldGoesOn) {
   EXPECT_EQ(player.play_move(), std::nullopt);
 }
 
+// A step past a key is a fresh run with the keys so far, each at the look of
+// its moment where the program first took it (as a trace replays).
+TEST(Player, AFreshRunTypesEachKeyAgainAtItsLook) {
+  Machine machine;
+  Player player("");
+  player.start(machine);
+  player.record(5000, "key-typed", {{"ch", 13}, {"scan", 28}, {"look", 2}});
+  player.pause_key();
+  ASSERT_TRUE(player.holds_here(machine, true));
+  player.key(key("."));  // a refresh on, past the key
+  try {
+    player.play_move();
+    ADD_FAILURE() << "no fresh run";
+  } catch (const RunRestart& restart) {
+    ASSERT_EQ(restart.keys.size(), 1u);
+    EXPECT_EQ(restart.keys[0].at_us, 5000u);
+    EXPECT_EQ(restart.keys[0].look, 2);
+    EXPECT_EQ(restart.keys[0].key, (KeyPress{13, 28}));
+  }
+}
+
 }  // namespace
 }  // namespace pc::host
