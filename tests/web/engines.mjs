@@ -160,6 +160,36 @@ function freePort() {
   });
 }
 
+// A WebDriver session with MiniBrowser from the driver at `port`, tried
+// until the driver listens; null when the driver ended first (`ended`).
+async function session(port, ended) {
+  const { Builder } = await import('selenium-webdriver');
+  const binary = findMiniBrowser();
+  let gone = false;
+  ended.then(() => (gone = true));
+  for (let tries = 0; ; tries++) {
+    if (gone) return null;
+    try {
+      const starting = new Builder()
+        .usingServer(`http://127.0.0.1:${port}`)
+        .withCapabilities({
+          browserName: 'MiniBrowser',
+          'webkitgtk:browserOptions': { binary, args: ['--automation'] },
+        })
+        .build();
+      let timer;
+      return await Promise.race([
+        starting,
+        new Promise((_, fail) => (timer = setTimeout(() => fail(new Error('no WebKit session in 60 s')), 60000))),
+      ]).finally(() => clearTimeout(timer));
+    } catch (e) {
+      if (gone) return null;
+      if (tries > 40 || !/ECONNREFUSED/.test(String(e))) throw e;
+      await sleep(100); // the driver is not listening yet
+    }
+  }
+}
+
 // An Xvfb of our own: it picks a free display and writes its number once it
 // listens; it is used once a client has reached it (xdpyinfo), within a
 // deadline long enough for a busy machine.
@@ -207,7 +237,7 @@ function startXvfb(deadlineMs = 60000) {
 }
 
 async function webkitEngine() {
-  const { Builder, By, Key } = await import('selenium-webdriver');
+  const { By, Key } = await import('selenium-webdriver');
   const binary = findMiniBrowser();
   if (!binary || !onPath(['WebKitWebDriver']))
     throw new Error('no WebKitGTK driver: install webkit2gtk-driver (scripts/dev/setup does)');
@@ -233,37 +263,26 @@ async function webkitEngine() {
         if (!existsSync(copy)) writeFileSync(copy, withHeadScript(readFileSync(fileURLToPath(path), 'utf8'), errorCollector));
         url = pathToFileURL(copy).href + (query === undefined ? '' : '?' + query);
       }
-      // One driver a page: WebKitWebDriver holds one session at a time.
-      const port = await freePort();
-      const server = spawn('WebKitWebDriver', [`--port=${port}`], {
-        stdio: 'ignore',
-        env: { ...process.env, DISPLAY: xvfb.display, XDG_CONFIG_HOME: config },
-      });
-      // Ended with the engine too: a failed test leaves its page open, and a
-      // driver left running would keep the test process from ending.
-      drivers.add(server);
-      server.on('exit', () => drivers.delete(server));
-      let driver;
+      // One driver a page: WebKitWebDriver holds one session at a time. Its
+      // port is one that was free a moment ago: when another program took it
+      // first, the driver ends at once ("Unable to listen") and another port
+      // is tried.
+      let server, driver;
       try {
         for (let tries = 0; ; tries++) {
-          try {
-            const session = new Builder()
-              .usingServer(`http://127.0.0.1:${port}`)
-              .withCapabilities({
-                browserName: 'MiniBrowser',
-                'webkitgtk:browserOptions': { binary, args: ['--automation'] },
-              })
-              .build();
-            let timer;
-            driver = await Promise.race([
-              session,
-              new Promise((_, fail) => (timer = setTimeout(() => fail(new Error('no WebKit session in 60 s')), 60000))),
-            ]).finally(() => clearTimeout(timer));
-            break;
-          } catch (e) {
-            if (tries > 40 || !/ECONNREFUSED/.test(String(e))) throw e;
-            await sleep(100); // the driver is not listening yet
-          }
+          const port = await freePort();
+          server = spawn('WebKitWebDriver', [`--port=${port}`], {
+            stdio: 'ignore',
+            env: { ...process.env, DISPLAY: xvfb.display, XDG_CONFIG_HOME: config },
+          });
+          // Ended with the engine too: a failed test leaves its page open, and a
+          // driver left running would keep the test process from ending.
+          const started = server;
+          drivers.add(started);
+          const ended = new Promise((done) => started.on('exit', (code) => (drivers.delete(started), done(code))));
+          driver = await session(port, ended);
+          if (driver) break;
+          if (tries >= 5) throw new Error('WebKitWebDriver found no free port in 6 tries');
         }
         await driver.manage().window().setRect({ width, height });
         await driver.get(url);
