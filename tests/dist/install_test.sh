@@ -62,11 +62,12 @@ for link in $(grep -o '](\([^)#]*\))' "$docs/README.md" | sed 's/^](//; s/)$//')
 done
 
 # The installed programs find their modules in the prefix: with a display
-# named that cannot be reached, only the window's module, loaded, can say so.
+# named that cannot be reached (X has no "nowhere" transport), only the
+# window's module, loaded, can say so.
 # chafa's is found by the same rule.
 case " $modules " in
   *" zelpack-window.so "*)
-    said=$(DISPLAY=:9999 "$prefix/bin/infoview" '--keys=+46000 esc enter' 2>&1 >/dev/null) ||
+    said=$(DISPLAY=nowhere/:0 "$prefix/bin/infoview" '--keys=+46000 esc enter' 2>&1 >/dev/null) ||
       fail "the installed infoview's run failed: $said"
     case $said in
       *"cannot reach the display"*) ;;

@@ -41,6 +41,9 @@ const std::string kWindowModule = ZEL_WINDOW_MODULE_FILE;
 const std::string kChafaModule = ZEL_CHAFA_MODULE_FILE;
 const std::string kRecordModule = ZEL_RECORD_MODULE_FILE;
 constexpr bool kHostModules = ZEL_HOST_MODULES;
+// A display that no X server can answer, whichever displays others run: X
+// has no "nowhere" transport, so the connection fails before any socket.
+constexpr const char* kNoDisplay = "nowhere/:0";
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -181,23 +184,26 @@ class Surroundings : public ::testing::Test {
 TEST_F(Surroundings, ADisplayThatCannotBeReachedIsPassedOverWithOneLine) {
   for (const bool on_terminal : {false, true}) {
     SCOPED_TRACE(on_terminal ? "on a terminal" : "output to a file");
-    const Exit e = run(kWave, {"--keys=+1000 x", "--speed=4"}, {{"DISPLAY", ":79"}}, on_terminal);
+    const Exit e =
+        run(kWave, {"--keys=+1000 x", "--speed=4"}, {{"DISPLAY", kNoDisplay}}, on_terminal);
     EXPECT_EQ(e.status, 0) << e.err;
     if (kWindowHostBuilt) {
       EXPECT_EQ(lines(e.err), 1) << e.err;
-      EXPECT_NE(e.err.find("wave: window host: cannot reach the display DISPLAY=:79; running " +
-                           std::string(on_terminal ? "in the terminal" : "headless")),
+      EXPECT_NE(e.err.find("wave: window host: cannot reach the display DISPLAY=" +
+                           std::string(kNoDisplay) + "; running " +
+                           (on_terminal ? "in the terminal" : "headless")),
                 std::string::npos)
           << e.err;
     }
     EXPECT_EQ(e.out.find("\x1b[?1049h") != std::string::npos, on_terminal);
   }
   // Asked for, it is an error of its own.
-  const Exit asked = run(kWave, {"--host=window", "--keys=x"}, {{"DISPLAY", ":79"}});
+  const Exit asked = run(kWave, {"--host=window", "--keys=x"}, {{"DISPLAY", kNoDisplay}});
   EXPECT_EQ(asked.status, kWindowHostBuilt ? 5 : 2);
   EXPECT_EQ(asked.err.rfind("wave: ", 0), 0u) << asked.err;
   if (kWindowHostBuilt) {
-    EXPECT_NE(asked.err.find("--host=window: cannot reach the display DISPLAY=:79"),
+    EXPECT_NE(asked.err.find(std::string("--host=window: cannot reach the display DISPLAY=") +
+                             kNoDisplay),
               std::string::npos)
         << asked.err;
   }
@@ -479,8 +485,8 @@ TEST_F(Surroundings, ARunWithoutAWindowLoadsNeitherSDLNorChafa) {
 TEST_F(Surroundings, EachModuleLoadsWhenARunMayUseIt) {
   if (!kWindowModule.empty()) {
     std::string loaded;
-    const Exit e =
-        run_loading(kWave, {"--keys=+1000 x", "--speed=4"}, {{"DISPLAY", ":79"}}, false, loaded);
+    const Exit e = run_loading(kWave, {"--keys=+1000 x", "--speed=4"}, {{"DISPLAY", kNoDisplay}},
+                               false, loaded);
     EXPECT_EQ(e.status, 0) << e.err;
     EXPECT_NE(loaded.find(kWindowModule), std::string::npos);
     EXPECT_NE(loaded.find("libSDL2"), std::string::npos);
@@ -522,13 +528,13 @@ TEST_F(Surroundings, AMissingOrBrokenModuleIsOneLineAndTheNextHost) {
       if (broken && !module.empty()) std::ofstream(dir_ / ZEL_MODULE_DIR / module);
     if (!kWindowModule.empty()) {
       const std::string where = (dir_ / ZEL_MODULE_DIR / kWindowModule).string();
-      const Exit e = run(wave, {"--keys=+1000 x", "--speed=4"}, {{"DISPLAY", ":79"}});
+      const Exit e = run(wave, {"--keys=+1000 x", "--speed=4"}, {{"DISPLAY", kNoDisplay}});
       EXPECT_EQ(e.status, 0) << e.err;
       EXPECT_EQ(lines(e.err), 1) << e.err;
       EXPECT_EQ(e.err.rfind("wave: window host: " + where + ": ", 0), 0u) << e.err;
       EXPECT_NE(e.err.find("; running headless\n"), std::string::npos) << e.err;
       // Asked for, it is an error of its own.
-      const Exit asked = run(wave, {"--host=window", "--keys=x"}, {{"DISPLAY", ":79"}});
+      const Exit asked = run(wave, {"--host=window", "--keys=x"}, {{"DISPLAY", kNoDisplay}});
       EXPECT_EQ(asked.status, 5);
       EXPECT_EQ(asked.err.rfind("wave: --host=window: " + where + ": ", 0), 0u) << asked.err;
     }
