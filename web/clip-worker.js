@@ -199,15 +199,29 @@ async function videoSink(format, video) {
   let failure = null;
   let muxing = Promise.resolve();
   let muxQueue = 0;
-  const mux = (source, chunk, meta) => {
+  // `times`: the packet's {timestamp, duration} in µs, where not the chunk's.
+  const mux = (source, chunk, meta, times) => {
+    let packet = EncodedPacket.fromEncodedChunk(chunk);
+    if (times) packet = packet.clone({ timestamp: times.timestamp / 1e6, duration: times.duration / 1e6 });
     muxQueue++;
     muxing = muxing
-      .then(() => source.add(EncodedPacket.fromEncodedChunk(chunk), meta))
+      .then(() => source.add(packet, meta))
       .catch((e) => (failure = failure || e))
       .finally(() => muxQueue--);
   };
   const fail = (e) => (failure = failure || e);
-  const videoEncoder = new VideoEncoder({ output: (chunk, meta) => mux(videoSource, chunk, meta), error: fail });
+  // The frames given to the video encoder and not yet back, in order. A
+  // packet is muxed with its frame's moment and length as the clip gave
+  // them; one at a moment the clip has no frame at is the encoder's fault,
+  // and the clip fails with it rather than coming out with that time.
+  const given = [];
+  const videoOut = (chunk, meta) => {
+    while (given.length && given[0].timestamp < chunk.timestamp) given.shift(); // frames it left out
+    if (!given.length || given[0].timestamp !== chunk.timestamp)
+      return fail(new Error(`the browser's video encoder gave a frame at ${chunk.timestamp / 1e6} s, where the clip has none`));
+    mux(videoSource, chunk, meta, given.shift());
+  };
+  const videoEncoder = new VideoEncoder({ output: videoOut, error: fail });
   const config = { codec, width, height, framerate: 70.086, latencyMode: 'quality' };
   if (quantizer) config.bitrateMode = 'quantizer';
   else config.bitrate = 8e6;
@@ -233,7 +247,9 @@ async function videoSink(format, video) {
   const kKeyEvery = 250;
 
   const encodePending = (untilUs) => {
-    const frame = new VideoFrame(picture, { timestamp: pending.at, duration: Math.max(1, untilUs - pending.at) });
+    const times = { timestamp: pending.at, duration: Math.max(1, untilUs - pending.at) };
+    given.push(times);
+    const frame = new VideoFrame(picture, times);
     const options = { keyFrame: frames % kKeyEvery === 0 };
     if (quantizer) options[codec.startsWith('avc') ? 'avc' : 'vp9'] = { quantizer };
     videoEncoder.encode(frame, options);

@@ -129,6 +129,12 @@ describe('clips in chromium', { concurrency: true }, () => {
       const { made, file } = clipped;
       const { starts, end } = videoTimes(file);
       const length = made.durationUs / 1e6;
+      if (Math.abs(end - length) > kDurationSlackS) {
+        // Which frames lie past the clip, and where the file's times jump.
+        const late = starts.filter((s) => s > length + kDurationSlackS);
+        const jumps = starts.slice(1).map((s, i) => [starts[i], s]).filter(([a, b]) => b - a > 0.05);
+        t.diagnostic(`${what}: ${starts.length} frames, ${late.length} after ${length} s (from ${late[0]} s); gaps over 50 ms: ${JSON.stringify(jumps.slice(0, 8))}`);
+      }
       assert.ok(Math.abs(end - length) <= kDurationSlackS, `${what}: the video lasts ${end} s, not ${length}`);
       assert.ok(Math.abs(fileDuration(file) - length) <= kDurationSlackS, `${what}: the file lasts ${fileDuration(file)} s, not ${length}`);
       // Every refresh is a frame: 70.086 a second.
