@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -228,6 +230,8 @@ class TerminalHost final : public Frontend, private RealTimeDevice {
     for (;; wait_for_terminal(machine, std::chrono::milliseconds(250))) {
       if (const int signal = StopSignals::pending())
         throw RunStopped{kExitSignalBase + signal, StopSignals::describe(signal)};
+      if (terminal_player_.interrupted())
+        throw RunStopped{kExitSignalBase + SIGINT, StopSignals::describe(SIGINT)};
       if (resized_) render(machine);
       // Moves pressed on the way here first.
       if (terminal_player_.play(machine, core_)) return;

@@ -14,7 +14,9 @@ const KeyPress kPauseKey = *key_for_name("f9");
 }  // namespace
 
 bool TerminalPlayer::take(const KeyStroke& stroke) {
-  if (!stroke.ctrl_break && stroke.key == kPauseKey)
+  if (stroke.ctrl_break && player_.held())
+    interrupted_ = true;
+  else if (!stroke.ctrl_break && stroke.key == kPauseKey)
     player_.pause_key();
   else if (player_.has_keys())
     player_.key(stroke);

@@ -1,7 +1,7 @@
 // The terminal's player (run/player.h): F9 pauses and goes on; while held the
 // terminal's title says the moment, the title before pushed on the
 // terminal's title stack and popped after (xterm, tmux, kitty; a terminal
-// without one keeps the moment's title).
+// without one keeps the moment's title). Ctrl-C while held ends the run.
 #pragma once
 
 #include <string_view>
@@ -22,6 +22,9 @@ class TerminalPlayer {
   // A key decoded: true when it is the player's (F9, or any while the player
   // has the keys).
   bool take(const KeyStroke& stroke);
+  // Ctrl-C was pressed while held: the program takes no keys then, so it
+  // interrupts the run, as the signal would.
+  bool interrupted() const { return interrupted_; }
   // Plays the moves pressed while held: true once the hold ends, gone on
   // (the title popped, `core` resumed) or running on to a later moment. A
   // seek back throws RunRestart.
@@ -35,6 +38,7 @@ class TerminalPlayer {
   const std::string_view program_;
   TtyOutput& output_;
   bool title_pushed_ = false;
+  bool interrupted_ = false;
 };
 
 }  // namespace pc::host

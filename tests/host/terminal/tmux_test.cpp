@@ -544,6 +544,25 @@ TEST_F(TerminalHostInTmux, F9PausesStepsAndSeeksAndGoingOnDropsTheLaterKeys) {
   t.expect_shell_back(0);
 }
 
+// While paused the program takes no keys, so Ctrl-C ends the run as the
+// signal would: status 130, the terminal and its title as they were.
+TEST_F(TerminalHostInTmux, CtrlCWhilePausedEndsTheRun) {
+  Tmux t(100, 32, "pause-ctrl-c");
+  const std::string title_before = t.tmux("display -p -t t '#{pane_title}'");
+  t.type(kWave + " --host=terminal --picture=blocks --keys=" + quote("@60000 x"));
+  ASSERT_TRUE(t.wait_for([&](const std::string&) { return t.program_pid() > 0; }, 60));
+  t.keys("F9");
+  ASSERT_TRUE(t.wait_for(
+      [&](const std::string&) {
+        return t.tmux("display -p -t t '#{pane_title}'").rfind("wave: Paused at ", 0) == 0;
+      },
+      20))
+      << t.tmux("display -p -t t '#{pane_title}'");
+  t.keys("C-c");
+  t.expect_shell_back(130);
+  EXPECT_EQ(t.tmux("display -p -t t '#{pane_title}'"), title_before);
+}
+
 // After each key, with no further input, the pane shows the screen that the
 // headless host leaves once the program waits again after the same keys,
 // within the program's own time for the key (from the headless run), one
