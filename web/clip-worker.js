@@ -49,6 +49,8 @@ async function make({ wasm, program, keys, fromUs, toUs, untilUs, format, video 
   let wake = null;
   // untilUs: where the replay ends, for the progress.
   let told = -1;
+  let refreshes = 0; // the refreshes the replay gave, and the last one's time
+  let lastAt = null;
   const progress = (now) => {
     const part = Math.floor((untilUs > 0 ? Math.min(1, now / untilUs) : 1) * 100) / 100;
     if (part === told) return;
@@ -67,6 +69,8 @@ async function make({ wasm, program, keys, fromUs, toUs, untilUs, format, video 
     },
     clipFrame(rgba, width, height, at) {
       if (origin === null) origin = at;
+      refreshes++;
+      lastAt = at;
       progress(at);
       return sink.frame(rgba, width, height, at - origin);
     },
@@ -92,8 +96,11 @@ async function make({ wasm, program, keys, fromUs, toUs, untilUs, format, video 
   // Status 3: the clip's end stopped the replay.
   if (endUs === null || origin === null)
     throw new Error(messages.join(' ') || `the replay ended with status ${code} and made no clip`);
+  // Every frame lies within the clip: a file that would hold more than the
+  // clip's time is not made.
+  if (lastAt > endUs) throw new Error(`the replay gave a frame at ${(lastAt - origin) / 1e6} s, past the clip's end at ${(endUs - origin) / 1e6} s`);
   const file = await sink.finish(endUs - origin);
-  return { file, type: sink.type, startUs: origin, durationUs: endUs - origin };
+  return { file, type: sink.type, startUs: origin, durationUs: endUs - origin, refreshes, lastUs: lastAt - origin };
 }
 
 // ---- WebM and MP4 ----

@@ -221,6 +221,8 @@
             format: f.id,
             startUs: data.startUs,
             durationUs: data.durationUs,
+            refreshes: data.refreshes,
+            lastUs: data.lastUs,
             bytes: data.file.length,
             wallMs: ms,
           });

@@ -292,7 +292,7 @@
   };
 
   function showSound() {
-    soundButton.textContent = sound.wanted ? 'Sound: on' : 'Sound: off';
+    setText(soundButton, sound.wanted ? 'Sound: on' : 'Sound: off');
     soundButton.setAttribute('aria-pressed', String(sound.wanted));
   }
 
@@ -1027,6 +1027,13 @@
   // furthest moment reached and half a minute beyond it.
   const sliderEndUs = () => (timeline.end !== null ? timeline.end : timeline.furthest + 30e6);
 
+  // A text set again only when it changes: a button's text replaced between
+  // the press and the release loses the click in WebKit, and the player's
+  // controls are shown anew several times a second.
+  function setText(element, text) {
+    if (element.textContent !== text) element.textContent = text;
+  }
+
   let playerTimer = 0;
   function showPlayerSoon() {
     if (!playerTimer) playerTimer = setTimeout(showPlayer, 250);
@@ -1038,7 +1045,7 @@
     playerTimer = 0;
     const r = run;
     const isHeld = !!r && r.held !== null;
-    pauseButton.textContent = isHeld ? 'Resume' : 'Pause';
+    setText(pauseButton, isHeld ? 'Resume' : 'Pause');
     pauseButton.disabled = !!r && r.ended && !isHeld;
     const endMs = Math.ceil(sliderEndUs() / 1000);
     if (Number(slider.max) !== endMs) slider.max = String(endMs);
@@ -1047,7 +1054,7 @@
       slider.value = String(Math.floor(at / 1000));
       slider.setAttribute('aria-valuetext', seconds(at));
     }
-    momentShown.textContent = isHeld ? 'Paused at ' + seconds(at) : '';
+    setText(momentShown, isHeld ? 'Paused at ' + seconds(at) : '');
     const key = timeline.marks.length + ':' + endMs;
     if (marksShown === key) return;
     marksShown = key;

@@ -64,15 +64,27 @@ export const refreshAt = (t) => Math.floor(((t + 1) * 1007 - 1) / 14368000);
 
 // The moment the page's player holds at, once it holds at `want` (any when
 // undefined); µs.
-export const heldAt = async (page, want, what) =>
-  (
-    await page.waitFor(
+// A hold that does not come says what the page showed meanwhile.
+export const heldAt = async (page, want, what) => {
+  try {
+    const [at] = await page.waitFor(
       (w) => window.zel.player && window.zel.player.held !== null && (w === null || window.zel.player.held === w) && [window.zel.player.held],
       want === undefined ? null : want,
       60000,
       what,
-    )
-  )[0];
+    );
+    return at;
+  } catch (e) {
+    const state = await page.evaluate(() => ({
+      hidden: document.hidden,
+      pause: document.getElementById('pause').textContent,
+      status: document.getElementById('status').textContent,
+      moment: document.getElementById('moment').value,
+      player: window.zel.player,
+    }));
+    throw new Error(`${e.message}; the page: ${JSON.stringify(state)}`);
+  }
+};
 
 // The whole millisecond of a --shot that shows the refresh starting at `us`
 // (a refresh lasts 14 ms).
@@ -452,7 +464,9 @@ export function engineChecks(engineName) {
     test('the player: Pause holds the picture; a step forward, two back, a second back and Home show the headless shots of their moments', async () => {
       const page = await open(server.url + 'wave.html');
       await page.waitFor(() => window.zel && window.zel.frames > 0 && window.zel.typed && document.getElementById('moment').value > 3000, null, 30000, 'three seconds of wave');
-      await page.click('#pause');
+      // Held down as a person might, while the controls are shown anew
+      // (several times a second): the click still counts.
+      await page.click('#pause', 600);
       const paused = await heldAt(page, undefined, 'paused');
       assert.equal(await page.evaluate(() => document.getElementById('pause').textContent), 'Resume');
       assert.match(await page.evaluate(() => document.getElementById('status').textContent), /^Paused at \d+\.\d{3} s$/);

@@ -12,6 +12,7 @@
 //                              'ArrowRight', 'ArrowDown', 'ArrowLeft', 'Home',
 //                              'Tab', 'Shift+Tab'
 //   click(selector)            a real click at the element's middle
+//   click(selector, holdMs)    the button held down that long before the release
 //   errors                     the console's errors and uncaught exceptions
 //   close()
 // A page's downloads go to a folder of the test's, removed with the engine.
@@ -68,7 +69,7 @@ async function chromiumEngine() {
       return {
         ...(await watched(page, url)),
         press: (key) => page.keyboard.press(key),
-        click: (selector) => page.locator(selector).click(),
+        click: (selector, holdMs = 0) => page.locator(selector).click({ delay: holdMs }),
         close: () => context.close(),
       };
     },
@@ -116,7 +117,7 @@ async function firefoxEngine() {
           await page.keyboard.press(name === 'Space' ? ' ' : name);
           if (mod) await page.keyboard.up(mod);
         },
-        click: (selector) => page.click(selector),
+        click: (selector, holdMs = 0) => page.click(selector, { delay: holdMs }),
         close: () => context.close(),
       };
     },
@@ -302,7 +303,11 @@ async function webkitEngine() {
           if (key === 'Shift+Tab') await actions.keyDown(Key.SHIFT).sendKeys(Key.TAB).keyUp(Key.SHIFT).perform();
           else await actions.sendKeys(keys[key]).perform();
         },
-        click: async (selector) => (await driver.findElement(By.css(selector))).click(),
+        async click(selector, holdMs = 0) {
+          const element = await driver.findElement(By.css(selector));
+          if (!holdMs) return element.click();
+          await driver.actions().move({ origin: element }).press().pause(holdMs).release().perform();
+        },
         async close() {
           try {
             await driver.quit();
