@@ -132,17 +132,25 @@ describe('in chromium only', { concurrency: true }, () => {
 
   test('axe-core finds nothing at the menu, in a viewer and in wave; the menu\'s rows in the accessibility tree', async () => {
     const menuTxt = headless('infoview', ['--shot=47800:menu.txt']).files['menu.txt'];
-    const menu = await open(server.url + address('infoview', [['speed', speed], ['keys', '+60000 enter'], ['shot', '47800:menu.txt'], ['shot', 61500]]));
-    await waitForFile(menu.page, 'menu.txt');
+    // Each screen held by the player at its moment, so that it stands still
+    // while axe-core looks, however long that takes.
+    const held = async (query) => {
+      const opened = await open(server.url + 'infoview.html?' + query + '&paused');
+      await opened.page.waitForFunction(() => window.zel.player && window.zel.player.held !== null, null, { timeout: 60000 });
+      return opened;
+    };
+    const menu = await held('at=47800');
     await menu.page.waitForFunction((t) => window.zel.textShown === t, menuTxt.toString('utf8'));
     await assertAccessible(menu.page, 'the menu');
     const names = await accessibleNames(menu.page);
     for (const row of txtRows(menuTxt).filter((r) => /Newsletter|zel_96_info/.test(r)))
       assert.ok(names.includes(row), `the accessibility tree has the menu's row ${JSON.stringify(row)}`);
-    await waitForFile(menu.page, 'infoview-61500.png');
-    await assertAccessible(menu.page, 'a viewer');
     assert.deepEqual(menu.errors, []);
     await menu.close();
+    const viewer = await held('keys=%2B47000%20enter&at=48500');
+    await assertAccessible(viewer.page, 'a viewer');
+    assert.deepEqual(viewer.errors, []);
+    await viewer.close();
     const wave = await open(server.url + 'wave.html');
     await wave.page.waitForFunction(() => window.zel.frames > 10);
     await assertAccessible(wave.page, 'wave');
