@@ -5,8 +5,10 @@
 // In:  one message from web/clip.js: {wasm, program, keys, fromUs, toUs,
 //      format, video}; the program's script (zelProgram) stands before this
 //      one in the worker's source. toUs null: until the program ends.
-// Out: messages {progress} (0 to 1), then {file, type, startUs, durationUs}
-//      (the first frame's emulated time and the clip's length) or {error}.
+// Out: messages {progress} (0 to 1), then {file, type, startUs, durationUs,
+//      refreshes, lastUs} (the first frame's emulated time, the clip's
+//      length, the refreshes the replay gave and the last one's time in the
+//      clip) or {error}.
 // Formats: WebM (VP9 and Opus) or MP4 (H.264 and AAC, or Opus where the
 // browser encodes no AAC) through the browser's WebCodecs, muxed by
 // mediabunny, at 1440x1080 as --record's videos: the window's picture
