@@ -161,11 +161,9 @@ function freePort() {
   });
 }
 
-// A WebDriver session with MiniBrowser from the driver at `port`, tried
-// until the driver listens; null when the driver ended first (`ended`).
-async function session(port, ended) {
-  const { Builder } = await import('selenium-webdriver');
-  const binary = findMiniBrowser();
+// A WebDriver session with MiniBrowser (`binary`) from the driver at `port`,
+// tried until the driver listens; null when the driver ended first (`ended`).
+async function session(Builder, binary, port, ended) {
   let gone = false;
   ended.then(() => (gone = true));
   for (let tries = 0; ; tries++) {
@@ -238,7 +236,7 @@ function startXvfb(deadlineMs = 60000) {
 }
 
 async function webkitEngine() {
-  const { By, Key } = await import('selenium-webdriver');
+  const { Builder, By, Key } = await import('selenium-webdriver');
   const binary = findMiniBrowser();
   if (!binary || !onPath(['WebKitWebDriver']))
     throw new Error('no WebKitGTK driver: install webkit2gtk-driver (scripts/dev/setup does)');
@@ -281,7 +279,7 @@ async function webkitEngine() {
           const started = server;
           drivers.add(started);
           const ended = new Promise((done) => started.on('exit', (code) => (drivers.delete(started), done(code))));
-          driver = await session(port, ended);
+          driver = await session(Builder, binary, port, ended);
           if (driver) break;
           if (tries >= 5) throw new Error('WebKitWebDriver found no free port in 6 tries');
         }

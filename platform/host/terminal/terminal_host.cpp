@@ -228,10 +228,9 @@ class TerminalHost final : public Frontend, private RealTimeDevice {
     render(machine);
     terminal_player_.show_title();
     for (;; wait_for_terminal(machine, std::chrono::milliseconds(250))) {
-      if (const int signal = StopSignals::pending())
+      // Ctrl-C while held is the interrupt the terminal's raw mode keeps from us.
+      if (const int signal = terminal_player_.interrupted() ? SIGINT : StopSignals::pending())
         throw RunStopped{kExitSignalBase + signal, StopSignals::describe(signal)};
-      if (terminal_player_.interrupted())
-        throw RunStopped{kExitSignalBase + SIGINT, StopSignals::describe(SIGINT)};
       if (resized_) render(machine);
       // Moves pressed on the way here first.
       if (terminal_player_.play(machine, core_)) return;
